@@ -1,0 +1,14 @@
+// random.h -- the engine's two random sources.
+//
+// gameRandom drives everything that changes the game's state (level variants,
+// walkers, respawns); effectRandom drives cosmetic effects (particle angles,
+// sparks). Keeping them apart means a replay of recorded input with the same
+// game seed reproduces the same play whatever the effects did.
+#pragma once
+
+#include <cstdint>
+
+double gameRandom();     // uniform in [0, 1)
+double effectRandom();   // uniform in [0, 1)
+void seedGameRandom(uint64_t seed);
+void seedEffectRandom(uint64_t seed);

@@ -1,0 +1,51 @@
+// shutdown.cpp -- ZENT_CLEAR and ZENT_END.
+#include "engine/core/shutdown.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "engine/core/engine_state.h"
+#include "engine/core/log.h"
+#include "engine/core/numbers.h"
+#include "engine/platform/system.h"
+
+void ZENT_CLEAR()
+{
+    logDebug("System : zent_clear");
+    engine.fadeLevel = 0;
+    engine.slowSeconds = 0;
+    engine.fpsTimer = 0;
+    engine.currentFps = engine.targetFps;
+    engine.framesThisSecond = engine.targetFps;
+}
+
+void ZENT_END()
+{
+    logLine("System : zent_end");
+    ZENT_CLEAR();
+    engineEnded = 1;
+
+    uint64_t freeMemory = platformFreeMemory();
+    uint32_t endMemory = freeMemory > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(freeMemory);
+    logDebug("Memory : ini=" + std::to_string(startMemory));
+    logDebug("Memory : end=" + std::to_string(endMemory));
+
+    double seconds = platformTimer() - startTime;
+    logLine("Screen : Total Frames Rendered = " + std::to_string(engine.totalFrames));
+    logLine("Screen : Average FPS = " +
+            std::to_string(roundToInt64(seconds > 0 ? static_cast<double>(engine.totalFrames) / seconds : 0)));
+
+    logLine("Bye bye!");
+    if (consoleLog) {
+        fflush(logFile);
+        logFile = nullptr;
+        consoleLog = 0;
+        printf("\nLeaving... Bye!\n\n");
+    }
+    // NOTE: _exit rather than exit: the engine's worker threads (input, mixer)
+    // may still be running, and the global destructors must not pull the
+    // tables away from under them. Open streams are flushed first.
+    fflush(nullptr);
+    _exit(0);
+}

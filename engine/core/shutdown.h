@@ -1,0 +1,9 @@
+// shutdown.h -- bringing the engine back to a known state, and ending the program.
+#pragma once
+
+// Empties everything a game screen may have loaded and resets the frame-rate
+// measurement. ZENT_INIT calls it once before the window exists.
+void ZENT_CLEAR();
+// Ends the program in order: releases audio and libraries, writes the run's
+// statistics, returns a full screen to the desktop, exits with code 0.
+[[noreturn]] void ZENT_END();

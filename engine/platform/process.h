@@ -1,0 +1,11 @@
+// process.h -- running outside programs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Runs a program found on PATH with the given arguments, each passed as its own
+// argument (never through a shell), with its output discarded, and waits for
+// it. Returns its exit status, or -1 when it could not be started or did not
+// exit normally.
+int runProgramWait(const std::string& program, const std::vector<std::string>& args);

@@ -1,0 +1,80 @@
+// system.cpp -- POSIX and Linux implementations of the system services.
+#include "engine/platform/system.h"
+
+#include <glob.h>
+#include <sys/stat.h>
+#include <sys/sysinfo.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <climits>
+#include <vector>
+
+double platformTimer()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void platformSleep(int32_t milliseconds)
+{
+    if (milliseconds <= 0) return;
+    timespec wait{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+    while (nanosleep(&wait, &wait) != 0) {
+    }
+}
+
+uint64_t platformFreeMemory()
+{
+    struct sysinfo info {};
+    if (sysinfo(&info) != 0) return 0;
+    return static_cast<uint64_t>(info.freeram) * info.mem_unit;
+}
+
+std::string platformExecutableDir()
+{
+    std::vector<char> path(PATH_MAX + 1);
+    ssize_t length = readlink("/proc/self/exe", path.data(), PATH_MAX);
+    if (length <= 0) return ".";
+    std::string exe(path.data(), static_cast<size_t>(length));
+    size_t slash = exe.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return exe.substr(0, slash);
+}
+
+std::string platformCurrentDir()
+{
+    std::vector<char> path(PATH_MAX + 1);
+    if (!getcwd(path.data(), path.size())) return "";
+    return path.data();
+}
+
+bool platformChangeDir(const std::string& path)
+{
+    return chdir(path.c_str()) == 0;
+}
+
+bool platformIsPlainFile(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string platformFirstMatch(const std::string& pattern, bool wantFiles)
+{
+    glob_t found{};
+    std::string name;
+    if (glob(pattern.c_str(), 0, nullptr, &found) == 0) {
+        for (size_t i = 0; i < found.gl_pathc; i++) {
+            std::string path = found.gl_pathv[i];
+            if (wantFiles && !platformIsPlainFile(path)) continue;
+            size_t slash = path.rfind('/');
+            name = slash == std::string::npos ? path : path.substr(slash + 1);
+            break;
+        }
+    }
+    globfree(&found);
+    return name;
+}

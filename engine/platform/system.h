@@ -1,0 +1,20 @@
+// system.h -- the operating system services the engine relies on: a monotonic
+// timer, sleeping, free memory, the program's own folder and the current one,
+// and the wildcard directory listing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+double platformTimer();                 // seconds from a monotonic clock
+void platformSleep(int32_t milliseconds);
+uint64_t platformFreeMemory();          // bytes
+std::string platformExecutableDir();    // folder of /proc/self/exe, no trailing "/"
+std::string platformCurrentDir();
+bool platformChangeDir(const std::string& path);
+
+// Name (not path) of the first entry matching a wildcard pattern such as
+// "/dev/input/event*", or an empty string. With wantFiles only plain files
+// count, otherwise any entry.
+std::string platformFirstMatch(const std::string& pattern, bool wantFiles);
+bool platformIsPlainFile(const std::string& path);
