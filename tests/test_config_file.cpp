@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
+
 #include "engine/core/config_file.h"
 #include "engine/core/engine_state.h"
 #include "test_support.h"
@@ -182,6 +184,9 @@ TEST_F(FileRoundTrip, UnreadableFileIsNotOverwritten)
     writeFile(path, "[CONFIG]\r\nkeep=1\r\n");
     ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(maxLoadedFileSize) + 1), 0);
     zent_iniwrite(path.c_str(), "CONFIG", "key", "value");
-    EXPECT_EQ(readFile(path).substr(0, 18), "[CONFIG]\r\nkeep=1\r\n");
+    std::ifstream in(path, std::ios::binary);
+    std::string head(18, ' ');
+    in.read(head.data(), 18);
+    EXPECT_EQ(head, "[CONFIG]\r\nkeep=1\r\n");
     EXPECT_STREQ(zent_inireads(path.c_str(), "CONFIG", "key", "x"), "value");
 }
