@@ -58,17 +58,8 @@ std::string STRINGFROMLIST(std::string& text, int32_t index, const std::string& 
 {
     collapseSeparator(text, separators);
     if (index < 1) return "";
-    size_t i = 0;
-    int32_t item = 0;
-    while (i < text.size()) {
-        size_t start = text.find_first_not_of(separators, i);
-        if (start == std::string::npos) break;
-        size_t end = text.find_first_of(separators, start);
-        if (end == std::string::npos) end = text.size();
-        if (++item == index) return text.substr(start, end - start);
-        i = end;
-    }
-    return "";
+    std::vector<std::string> items = splitSkippingEmpty(text, separators);
+    return static_cast<size_t>(index) <= items.size() ? items[static_cast<size_t>(index) - 1] : "";
 }
 
 std::string STRINGFROMLIST2(const std::string& text, int32_t index, const std::string& separators)
