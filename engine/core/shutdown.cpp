@@ -8,6 +8,7 @@
 #include "engine/core/engine_state.h"
 #include "engine/core/log.h"
 #include "engine/core/numbers.h"
+#include "engine/input/rumble.h"
 #include "engine/platform/system.h"
 
 void ZENT_CLEAR()
@@ -25,6 +26,9 @@ void ZENT_END()
     logLine("System : zent_end");
     ZENT_CLEAR();
     engineEnded = 1;
+
+    // Libraries opened at run time are released in order; the rumble library comes last.
+    unloadRumbleLibrary();
 
     uint64_t freeMemory = platformFreeMemory();
     uint32_t endMemory = freeMemory > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(freeMemory);

@@ -13,6 +13,7 @@
 #include "engine/core/numbers.h"
 #include "engine/core/shutdown.h"
 #include "engine/core/string_utils.h"
+#include "engine/input/rumble.h"
 #include "engine/platform/process.h"
 #include "engine/platform/system.h"
 
@@ -129,6 +130,8 @@ void ZENT_PROGRAMSTART(int argc, char** argv)
     }
 
     configPath = platformExecutableDir() + "/" + APPNAME() + ".conf";
+
+    loadRumbleLibrary();
 }
 
 int32_t detectDesktop()
