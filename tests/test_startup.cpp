@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "engine/audio/audio_device.h"
 #include "engine/core/build_info.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/file_utils.h"
@@ -21,6 +22,7 @@ void resetEngine()
     debugLog = 0;
     consoleLog = 0;
     rumbleEnabled = 1;
+    audioDisabled = 0;
 }
 
 struct Case {
@@ -89,8 +91,8 @@ TEST(Configuration, KeysOfTheConfigSection)
              EXPECT_EQ(debugLog, 1);
          }},
         {"[CONFIG]\r\naudio=off\r\nsleep=on\r\ngamelevel=Hard\r\nbgra=0\r\n3dstereo=1\r\n",
-         [](const InitSettings& s) {
-             EXPECT_EQ(s.audio, 0);
+         [](const InitSettings&) {
+             EXPECT_EQ(audioDisabled, 1);
              EXPECT_EQ(engine.sleepMode, 1);
              EXPECT_EQ(gameLevel, 2);
              EXPECT_EQ(engine.bgraTextures, 0);

@@ -5,6 +5,10 @@
 
 #include <cstdio>
 
+#include "engine/audio/audio_device.h"
+#include "engine/audio/music.h"
+#include "engine/audio/sound_effects.h"
+#include "engine/audio/sound_library.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/log.h"
 #include "engine/core/numbers.h"
@@ -19,6 +23,11 @@ void ZENT_CLEAR()
     engine.fpsTimer = 0;
     engine.currentFps = engine.targetFps;
     engine.framesThisSecond = engine.targetFps;
+
+    ZENT_DELETESOUND(-1);
+    ZENT_DELETEMUSIC();
+
+    createSoundTable();
 }
 
 void ZENT_END()
@@ -27,7 +36,9 @@ void ZENT_END()
     ZENT_CLEAR();
     engineEnded = 1;
 
+    closeAudio();
     // Libraries opened at run time are released in order; the rumble library comes last.
+    unloadSoundLibraries();
     unloadRumbleLibrary();
 
     uint64_t freeMemory = platformFreeMemory();

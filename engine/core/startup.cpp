@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "engine/audio/audio_device.h"
+#include "engine/audio/sound_library.h"
 #include "engine/core/build_info.h"
 #include "engine/core/config_file.h"
 #include "engine/core/engine_state.h"
@@ -208,7 +210,7 @@ void applyConfiguration(const std::string& content, InitSettings& settings)
 
         applySwitch(key("debug"), debugLog);
 
-        if (isOffWord(key("audio"))) settings.audio = 0;
+        if (isOffWord(key("audio"))) ZENT_DISABLEAUDIO();
         if (isOnWord(key("sleep"))) engine.sleepMode = 1;
         if (isOnWord(key("gfxswitch"))) engine.noSwitch = 0;
 
@@ -221,6 +223,7 @@ void applyConfiguration(const std::string& content, InitSettings& settings)
 
     settings.musicVolume = roundToInt(textToNumber(INIGETSTRING(content, "CONFIG", "musicvolume", "10")));
     settings.sfxVolume = roundToInt(textToNumber(INIGETSTRING(content, "CONFIG", "sfxvolume", "10")));
+    ZENT_VOLUME(settings.sfxVolume, settings.musicVolume);
 
     std::string frameskip = key("frameskip", "off");
     if (frameskip == "on" || frameskip == "1") {
@@ -408,6 +411,10 @@ void ZENT_INIT(const std::string& title, int32_t virtualWidth, int32_t virtualHe
                 break;
         }
     }
+
+    if (settings.audio == 0) ZENT_DISABLEAUDIO();
+    ZENT_SDLDYLOAD();
+    ZENT_INITAUDIO();
 }
 
 int32_t ZENT_GAMELEVEL_() { return gameLevel; }

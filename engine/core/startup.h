@@ -21,7 +21,7 @@ struct InitSettings {
     int32_t fullscreen = 0;
     int32_t antialias = 0;
     int32_t vsync = 1;
-    int32_t audio = 1;
+    int32_t audio = 1;  // ZENT_INIT's argument: 0 switches audio off before the library loads
     int32_t musicVolume = 10;
     int32_t sfxVolume = 10;
 };
