@@ -134,17 +134,12 @@ private:
 };
 
 // Back to the state of a program that has not touched audio yet.
-// NOTE: the libraries stay mapped (their handles are only forgotten): memory
-// that the mixer's dependencies keep from their load would otherwise show as
-// leaked once they are unmapped. Unloading is checked through ZENT_END by the
-// start-up tests.
 void resetAudio()
 {
     ZENT_DELETESOUND(-1);
     ZENT_DELETEMUSIC();
     closeAudio();
-    sdlLibrary = mixerLibrary = nullptr;
-    sdlCalls = SoundLibraryCalls();
+    unloadSoundLibraries();
     audioDisabled = audioStarted = sdlStarted = musicEnabled = sfxEnabled = 0;
     createSoundTable();
     musicFile.clear();
