@@ -19,6 +19,14 @@
 
 extern char** environ;
 
+// Leaks the leak checker of the sanitizer builds does not report: the
+// system's D-Bus library, which SDL connects through when it starts its
+// subsystems, keeps its connection's read buffer for the life of the process.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+
 RunResult runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                      int timeoutSeconds)
 {
