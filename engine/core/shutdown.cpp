@@ -9,30 +9,46 @@
 #include "engine/audio/music.h"
 #include "engine/audio/sound_effects.h"
 #include "engine/audio/sound_library.h"
+#include "engine/core/display.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/log.h"
 #include "engine/core/numbers.h"
+#include "engine/input/player_input.h"
 #include "engine/input/rumble.h"
 #include "engine/platform/system.h"
+#include "engine/platform/window.h"
 
 void ZENT_CLEAR()
 {
     logDebug("System : zent_clear");
     engine.fadeLevel = 0;
+    inputStarted = 0;
     engine.slowSeconds = 0;
     engine.fpsTimer = 0;
     engine.currentFps = engine.targetFps;
     engine.framesThisSecond = engine.targetFps;
 
+    // Camera reset (ZENT_CAMERA with seven zeros) and ZENT_CLEARPARTICLES run
+    // here once the drawing code provides them, then the release of all
+    // textures (ZENT_DELETETEXTURE(-1)) before the sounds and the music.
     ZENT_DELETESOUND(-1);
     ZENT_DELETEMUSIC();
+    // Light and fog back to their start values and ZENT_CLS(0, 0, 0, 255)
+    // run here once the drawing code provides them.
 
+    windowProcessEvents();
+    displayRestoreAttributes();
+
+    // The texture and sprite tables are made anew here, beside the sound
+    // table, once they exist.
     createSoundTable();
 }
 
 void ZENT_END()
 {
     logLine("System : zent_end");
+    // When suspendScreensaver is 1, ZENT_SCREENSAVER(1) lets the screensaver
+    // run again here once the desktop integration provides it.
     ZENT_CLEAR();
     engineEnded = 1;
 
@@ -51,6 +67,13 @@ void ZENT_END()
     logLine("Screen : Average FPS = " +
             std::to_string(roundToInt64(seconds > 0 ? static_cast<double>(engine.totalFrames) / seconds : 0)));
 
+    if (engine.fullscreen == 1) {
+        logPiece("Screen : Restoring " + std::to_string(engine.desktopWidth) + "x" +
+                 std::to_string(engine.desktopHeight) + " desktop . . . ");
+        windowReturnToDesktop();
+        logLine("OK!");
+    }
+
     logLine("Bye bye!");
     if (consoleLog) {
         fflush(logFile);
@@ -58,9 +81,14 @@ void ZENT_END()
         consoleLog = 0;
         printf("\nLeaving... Bye!\n\n");
     }
+    fflush(nullptr);
+    fcloseall();
+    // Waiting for a file-opening thread of ZENT_OPENFILE comes here once the
+    // desktop integration provides it.
+
     // NOTE: _exit rather than exit: the engine's worker threads (input, mixer)
     // may still be running, and the global destructors must not pull the
-    // tables away from under them. Open streams are flushed first.
-    fflush(nullptr);
+    // tables away from under them (a joinable std::thread destroyed at exit
+    // would end the program abnormally).
     _exit(0);
 }

@@ -9,12 +9,16 @@
 #include "engine/audio/sound_library.h"
 #include "engine/core/build_info.h"
 #include "engine/core/config_file.h"
+#include "engine/core/display.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/file_utils.h"
+#include "engine/core/frame_pacing.h"
 #include "engine/core/log.h"
 #include "engine/core/numbers.h"
 #include "engine/core/shutdown.h"
 #include "engine/core/string_utils.h"
+#include "engine/input/input_devices.h"
+#include "engine/input/input_polling.h"
 #include "engine/input/rumble.h"
 #include "engine/platform/process.h"
 #include "engine/platform/system.h"
@@ -132,6 +136,10 @@ void ZENT_PROGRAMSTART(int argc, char** argv)
     }
 
     configPath = platformExecutableDir() + "/" + APPNAME() + ".conf";
+
+    inputThreadProc = ZENT_POLLINPUT;
+    // The texture and sprite tables are created here once they exist.
+    intervalThreadProc = ZENT_INTERFRAMEINTERVAL;
 
     loadRumbleLibrary();
 }
@@ -412,9 +420,26 @@ void ZENT_INIT(const std::string& title, int32_t virtualWidth, int32_t virtualHe
         }
     }
 
+    setupDisplay(settings);
+
+    // When framebufferTexture is 0, ZENT_CREATETEXTURE(framebufferTexture,
+    // screenWidth, screenHeight) makes it here once the texture table exists.
+
+    engine.currentFps = engine.targetFps;
+    engine.framesThisSecond = engine.targetFps;
+    engine.fpsTimer = 0;
+    engine.frameStartTime = platformTimer();
+
     if (settings.audio == 0) ZENT_DISABLEAUDIO();
     ZENT_SDLDYLOAD();
     ZENT_INITAUDIO();
+
+    int32_t inputPlayers = 4, inputButtons = 32, inputAxes = 16;
+    ZENT_INITINPUT(inputPlayers, inputButtons, inputAxes);
+
+    // ZENT_CLS(0, 0, 0, 255) clears the first frame here once the drawing
+    // code provides it.
+    ZENT_SYNC(0);
 }
 
 int32_t ZENT_GAMELEVEL_() { return gameLevel; }

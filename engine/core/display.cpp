@@ -1,0 +1,368 @@
+// display.cpp -- display and OpenGL set-up, vertical sync, and the OpenGL
+// steps of the frame. Depends on the window layer and OpenGL 1.x.
+#include "engine/core/display.h"
+
+#include <GL/gl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <numbers>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/core/engine_state.h"
+#include "engine/core/file_utils.h"
+#include "engine/core/log.h"
+#include "engine/core/numbers.h"
+#include "engine/core/startup.h"
+#include "engine/core/string_utils.h"
+#include "engine/platform/system.h"
+#include "engine/platform/window.h"
+
+namespace {
+
+constexpr GLenum glCompressedRgba = 0x84EE;
+constexpr GLbitfield allAttributeBits = 0xFFFFF;
+
+std::string text(int32_t value) { return std::to_string(value); }
+
+bool hasExtension(const char* name) { return engine.glExtensions.find(name) != std::string::npos; }
+
+std::string glText(GLenum name)
+{
+    const GLubyte* value = glGetString(name);
+    return value ? reinterpret_cast<const char*>(value) : "";
+}
+
+// "OpenGL : " + label followed by the number as a piece of its own.
+void logGLNumber(const std::string& label, int64_t value)
+{
+    logPiece(label);
+    logNumber(value);
+    logLine("");
+}
+
+void logMemoryInfo()
+{
+    if (hasExtension("GL_NVX_gpu_memory_info")) {
+        logLine("OpenGL : GL_NVX_gpu_memory_info is available.");
+        static const char* const labels[] = {
+            "OpenGL : dedicated video memory = ", "OpenGL : total available memory = ",
+            "OpenGL : current available memory = ", "OpenGL : eviction count = ", "OpenGL : evicted memory = ",
+        };
+        for (int i = 0; i < 5; i++) {
+            GLint value = 0;
+            glGetIntegerv(static_cast<GLenum>(0x9047 + i), &value);
+            logGLNumber(labels[i], value);
+        }
+    }
+    if (hasExtension("GL_ATI_meminfo")) {
+        logLine("OpenGL : GL_ATI_meminfo is available.");
+        static const char* const pools[] = {
+            "OpenGL : VBO free memory : ", "OpenGL : texture free memory : ", "OpenGL : renderbuffer memory : ",
+        };
+        static const char* const measures[] = {
+            "Total memory free in the pool = ", "Largest available free block in the pool = ",
+            "Total auxiliary memory free = ", "Largest auxiliary free block = ",
+        };
+        for (int pool = 0; pool < 3; pool++) {
+            GLint values[4] = {0, 0, 0, 0};
+            glGetIntegerv(static_cast<GLenum>(0x87FB + pool), values);
+            for (int i = 0; i < 4; i++) logGLNumber(std::string(pools[pool]) + measures[i], values[i]);
+        }
+    }
+}
+
+[[noreturn]] void failScreenMode()
+{
+    logLine("ERROR! Can't set video mode!");
+    // The message box "ERROR" / "Can't set video mode!" (ZENT_POPUP) is shown
+    // here once the desktop integration provides it.
+    fflush(nullptr);
+    _exit(1);
+}
+
+}  // namespace
+
+int32_t ZENT_SCREENSUPPORTED(int32_t width, int32_t height, int32_t depth)
+{
+    std::vector<uint32_t> modes = windowModeList(depth);
+    for (uint32_t mode : modes) {
+        if (mode == 0) break;
+        if (static_cast<int32_t>(mode >> 16) == width && static_cast<int32_t>(mode & 0xFFFF) == height) return -1;
+    }
+    return 0;
+}
+
+int32_t ZENT_GETWINDOWXID()
+{
+    engine.windowXid = static_cast<int32_t>(windowNativeId());
+    if (engine.windowXid != 0) logLine("Screen : Window XID is " + text(engine.windowXid));
+    else logLine("Screen : No window detected");
+    return engine.windowXid;
+}
+
+void ZENT_SETVSYNC(int32_t mode)
+{
+    if (mode == 1) {
+        logLine("OpenGL : setting VSYNC ON...");
+    } else if (mode == 0) {
+        logLine("OpenGL : setting VSYNC OFF...");
+    } else {
+        logLine("OpenGL : not changing VSYNC");
+        return;
+    }
+    void* glxSwapInterval = windowGLFunction("glXSwapIntervalSGI");
+    if (glxSwapInterval) {
+        logLine("OpenGL : VSYNC : glXSwapIntervalSGI : OK");
+        windowCallSwapInterval(glxSwapInterval, mode);
+        return;
+    }
+    logLine("OpenGL : VSYNC : glXSwapIntervalSGI : NOT AVAILABLE");
+    void* wglSwapInterval = windowGLFunction("wglSwapIntervalEXT");
+    if (wglSwapInterval) {
+        logLine("OpenGL : VSYNC : wglSwapIntervalEXT : OK");
+        windowCallSwapInterval(wglSwapInterval, mode);
+    } else {
+        logLine("OpenGL : VSYNC : wglSwapIntervalEXT : NOT AVAILABLE");
+    }
+}
+
+void probeOpenGL()
+{
+    engine.glRenderer = glText(GL_RENDERER);
+    logLine("OpenGL : GPU / Renderer = " + engine.glRenderer);
+    engine.glVendor = glText(GL_VENDOR);
+    logLine("OpenGL : Vendor = " + engine.glVendor);
+    engine.glVersion = glText(GL_VERSION);
+    logLine("OpenGL : Driver version = " + engine.glVersion);
+    double version = textToNumber(engine.glVersion);
+    logLine("OpenGL : OpenGL Version = " + numberText(version));
+
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    engine.maxTextureSize = maxSize;
+    logGLNumber("OpenGL : MAX texture size = ", engine.maxTextureSize);
+
+    if (engine.textureScaler == -1) {
+        if (engine.maxTextureSize >= 4096) {
+            logLine("OpenGL : Texture scaler enabled by default.");
+            engine.textureScaler = 1;
+        } else {
+            logLine("OpenGL : Texture scaler disabled by default.");
+            engine.textureScaler = 0;
+        }
+    }
+
+    engine.glExtensions = glText(GL_EXTENSIONS);
+    logLine("OpenGL : extensions = " + engine.glExtensions);
+
+    if (version >= 3.1) {
+        logLine("OpenGL : Found OpenGL version 3.1 or newer.");
+        if (hasExtension("GL_ARB_compatibility")) logLine("OpenGL : GL_ARB_compatibility detected! Ok!");
+        else logLine("OpenGL : WARNING : GL_ARB_compatibility is NOT detected! Starting to pray...");
+    }
+
+    logMemoryInfo();
+
+    if (!hasExtension("_texture_rectangle")) {
+        logLine("OpenGL : WARNING : video card is NOT capable of non-square textures.");
+    }
+    if (!hasExtension("_texture_non_power_of_two")) {
+        logLine("OpenGL : video card is NOT capable of non-power-of-two textures.");
+    }
+
+    if (hasExtension("_EXT_bgra")) {
+        logPiece("OpenGL : video card supports BGRA textures : ");
+        if (engine.bgraTextures != 0) {
+            logLine("using it.");
+            engine.bgraTextures = 1;
+        } else {
+            logLine("NOT using it.");
+        }
+    }
+
+    if (engine.textureCompression == -1) {
+        std::string renderer = lowerCase(engine.glRenderer);
+        if (renderer.find("intel") != std::string::npos || renderer.find("mesa") != std::string::npos) {
+            logLine("OpenGL : texture compression is disabled by default ( Mesa / Intel ). ");
+            engine.textureCompression = 0;
+        } else {
+            engine.textureCompression = 1;
+        }
+    }
+
+    if (hasExtension("_texture_compression")) {
+        logPiece("OpenGL : video card supports texture compression : ");
+        if (engine.textureCompression == 1) {
+            logLine("using it.");
+            engine.textureFormat = static_cast<int32_t>(glCompressedRgba);
+        } else {
+            logLine("NOT using it.");
+            engine.textureCompression = 0;
+            engine.textureFormat = GL_RGBA;
+        }
+    }
+
+    if (hasExtension("_ARB_imaging")) {
+        logLine("OpenGL : GL_ARB_imaging is supported. Using it.");
+        engine.arbImaging = 1;
+    } else {
+        logLine("OpenGL : GL_ARB_imaging is NOT supported.");
+        engine.arbImaging = 0;
+    }
+
+    void* bindBuffer = windowGLFunction("glBindBufferARB");
+    if (!bindBuffer) bindBuffer = windowGLFunction("glBindBuffer");
+    if (bindBuffer) logLine("OpenGL : GL_ARB_vertex_buffer_object is supported.");
+    else logLine("OpenGL : Warning : GL_ARB_vertex_buffer_object is NOT supported!");
+}
+
+void setupDisplay(const InitSettings& settings)
+{
+    windowDesktopSize(engine.desktopWidth, engine.desktopHeight);
+    logLine("Screen : Detected " + text(engine.desktopWidth) + "x" + text(engine.desktopHeight) + " desktop.");
+
+    engine.virtualWidth = settings.virtualWidth != 0 ? settings.virtualWidth : engine.desktopWidth;
+    engine.virtualHeight = settings.virtualHeight != 0 ? settings.virtualHeight : engine.desktopHeight;
+
+    int32_t chosenHeight = settings.screenHeight;
+    engine.screenWidth = settings.screenWidth;
+    if (engine.screenWidth == 0) {
+        engine.screenWidth = engine.desktopWidth;
+        chosenHeight = 0;
+    }
+    engine.screenHeight = chosenHeight != 0 ? chosenHeight : engine.desktopHeight;
+
+    int32_t twelfth = roundToInt(static_cast<double>(engine.virtualWidth) / 12.0);
+    if (engine.widescreen == 0) engine.sideMargin = twelfth;
+    engine.menuMargin = twelfth;
+
+    int32_t fullscreen = engine.noFrame == 1 ? 0 : settings.fullscreen;
+    engine.screenDepth = settings.depth;
+
+    engine.aspectRatio = static_cast<float>(engine.virtualWidth) /
+                         static_cast<float>(2 * engine.sideMargin + engine.virtualHeight);
+    engine.sideMarginScaled = roundToInt(static_cast<double>(engine.sideMargin) * engine.aspectRatio);
+
+    engine.targetFps = settings.fps;
+    engine.frameInterval = settings.fps != 0 ? 1.0 / settings.fps : 0.0;
+
+    engine.fieldOfView = 45;
+    engine.fovFactor = 1.0f / (2.0f * std::tan(22.5f * std::numbers::pi_v<float> / 180.0f));
+    engine.cameraZ = -static_cast<float>(engine.virtualHeight) * engine.fovFactor;
+    engine.farPlane = roundToInt(static_cast<double>(engine.farPlane) - engine.cameraZ);
+
+    if (settings.fps == 0) {
+        engine.frameInterval = 0;
+        engine.sleepMode = 1;
+    }
+
+    engine.fullscreen = 0;
+    if (fullscreen != 0) {
+        std::string mode = text(engine.screenWidth) + "x" + text(engine.screenHeight) + ", " +
+                           text(engine.screenDepth) + " bit";
+        if (ZENT_SCREENSUPPORTED(engine.screenWidth, engine.screenHeight, engine.screenDepth) == 0) {
+            logLine("Screen : " + mode + " - resolution not supported!");
+        } else {
+            logLine("Screen : Using " + mode + ", full screen.");
+            engine.fullscreen = 1;
+        }
+    }
+
+    logLine("Screen : Sync rate is " + text(engine.targetFps) + " frames per second.");
+
+    if (engine.fullscreen == 0) {
+        if (engine.screenWidth >= engine.desktopWidth || engine.screenHeight >= engine.desktopHeight) {
+            logLine("Screen : Warning! Can't create a window bigger than the desktop. ");
+            engine.screenWidth = engine.virtualWidth;
+            engine.screenHeight = engine.virtualHeight;
+        }
+        logLine("Screen : Using  " + text(engine.screenWidth) + "x" + text(engine.screenHeight) + ", " +
+                text(engine.screenDepth) + " bit, window.");
+    }
+
+    engine.vsyncMode = settings.vsync;
+    if (engine.vsyncMode != -1) {
+        std::string value = text(engine.vsyncMode);
+        logDebug("Screen : __GL_SYNC_TO_VBLANK=" + value);
+        // NOTE: set before the context exists; the drivers read them when it is made.
+        setenv("__GL_SYNC_TO_VBLANK", value.c_str(), 1);
+        setenv("LIBGL_SYNC_REFRESH", value.c_str(), 1);
+    }
+
+    if (engine.openglRenderer == 0) {
+        engine.screenPages = 2;
+        logLine("Screen : WARNING! Using SOFTWARE RENDERER. This is NOT fully supported!!!");
+        engine.screenWidth = engine.virtualWidth;
+        engine.screenHeight = engine.virtualHeight;
+        engine.textureScaler = 0;
+    }
+
+    engine.scaleX = static_cast<float>(engine.screenWidth) / static_cast<float>(engine.virtualWidth);
+    engine.scaleY = static_cast<float>(engine.screenHeight) / static_cast<float>(engine.virtualHeight);
+
+    engine.antialias = settings.antialias;
+    engine.screenFlags = engine.fullscreen * screenFlagFullscreen + engine.openglRenderer * screenFlagOpenGL +
+                         engine.noSwitch * screenFlagNoSwitch + engine.noFrame * screenFlagNoFrame +
+                         engine.alphaPrimitives * screenFlagAlphaPrimitives +
+                         engine.antialias * screenFlagMultisample;
+
+    logPiece("Screen : Setting screen mode . . . ");
+    if (!windowOpen(engine.screenWidth, engine.screenHeight, engine.screenDepth, engine.screenPages,
+                    engine.screenFlags, 0)) {
+        failScreenMode();
+    }
+    logLine("OK!");
+    engine.engineStarted = 1;
+
+    if (engine.textRowHeight != 16) {
+        windowSetTextConsole(engine.screenWidth / 8, engine.screenHeight / 16);
+        engine.textRowHeight = 16;
+    }
+
+    if (engine.openglRenderer == 0) windowSetPages(1, 0);
+
+    platformChangeDir(platformExecutableDir());
+
+    windowSetTitle(settings.title.empty() ? upperCase(APPNAME()) : settings.title);
+    windowShowPointer(false);
+    ZENT_GETWINDOWXID();
+
+    // When suspendScreensaver is 1, ZENT_SCREENSAVER(0) runs here once the
+    // desktop integration provides it.
+
+    if (engine.openglRenderer == 1) {
+        probeOpenGL();
+        ZENT_SETVSYNC(engine.vsyncMode);
+        // ZENT_SET3DSCREEN runs here, between vertical sync and the saved state,
+        // once the camera code provides it.
+        glPushAttrib(allAttributeBits);
+    }
+}
+
+void displayFlush()
+{
+    if (windowIsOpen() && engine.openglRenderer == 1) glFlush();
+}
+
+void displayClearDepth()
+{
+    if (windowIsOpen() && engine.openglRenderer == 1) glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+void displayShowFrame()
+{
+    if (!windowIsOpen()) return;
+    if (engine.openglRenderer == 1) windowSwapBuffers();
+    else windowCopyPage(1, 0);
+}
+
+void displayRestoreAttributes()
+{
+    if (!windowIsOpen() || engine.openglRenderer != 1) return;
+    GLint depth = 0;
+    glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &depth);
+    if (depth > 0) glPopAttrib();
+}

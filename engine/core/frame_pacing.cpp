@@ -1,0 +1,227 @@
+// frame_pacing.cpp -- ZENT_SYNC and the waiting routines around it.
+// Depends on the display steps (show, flush, depth clear), the window layer's
+// events and pointer, and the input hand-over.
+#include "engine/core/frame_pacing.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <system_error>
+#include <thread>
+
+#include "engine/core/display.h"
+#include "engine/core/engine_state.h"
+#include "engine/core/log.h"
+#include "engine/core/numbers.h"
+#include "engine/input/input_polling.h"
+#include "engine/platform/system.h"
+#include "engine/platform/window.h"
+
+namespace {
+
+void waitForFrameTime()
+{
+    if (engine.altSync == 1) {
+        if (engine.targetFps != 0) windowWaitRetrace();
+        return;
+    }
+    if (engine.altSync == 2) {
+        if (intervalThread.joinable()) intervalThread.join();
+        EngineThreadProc proc = intervalThreadProc ? intervalThreadProc : ZENT_INTERFRAMEINTERVAL;
+        try {
+            intervalThread = std::thread(proc);
+        } catch (const std::system_error&) {
+            proc();
+        }
+        return;
+    }
+    // NOTE: a busy wait on purpose, for the lowest latency; a timer that is
+    // not running (0.1 s or less) cannot hold the game.
+    for (;;) {
+        double now = platformTimer();
+        if (!(now < engine.nextFrameTime && now > 0.1)) break;
+    }
+}
+
+void countFrameRate(double now)
+{
+    if (now - engine.fpsTimer <= 1.0) return;
+    engine.fpsTimer = now;
+    engine.currentFps = engine.framesThisSecond;
+    engine.framesThisSecond = 0;
+    if (engine.frameskipMode != 0 || engine.frameskipActive != 0) return;
+    if (engine.currentFps >= 0.8 * engine.targetFps) {
+        engine.slowSeconds = 0;
+        return;
+    }
+    engine.slowSeconds++;
+    if (engine.slowSeconds > 4) {
+        engine.slowSeconds = 0;
+        engine.frameskipActive = 1;
+        logDebug("Screen : Too slow : Frameskip enabled!");
+    }
+}
+
+// The pointer as the window layer saw it, turned into virtual units with the
+// origin in the centre and y growing upwards, plus the click latches and the
+// idle count that hides the engine's pointer.
+void updateMouse()
+{
+    int32_t x = 0, y = 0, buttons = 0;
+    windowPointer(x, y, buttons);
+    engine.mouseButtons = buttons;
+    bool still = x == engine.mouseRawX && y == engine.mouseRawY;
+    engine.mouseRawX = x;
+    engine.mouseRawY = y;
+    double scaleX = engine.scaleX != 0 ? engine.scaleX : 1.0;
+    double scaleY = engine.scaleY != 0 ? engine.scaleY : 1.0;
+    engine.mouseX = roundToInt((x - engine.screenWidth / 2.0) / scaleX);
+    engine.mouseY = roundToInt((engine.screenHeight / 2.0 - y) / scaleY);
+
+    if (engine.mouseHidden == 1 || engine.mouseButtons == 0) {
+        engine.mouseButtons = 0;
+        for (int32_t b = -1; b <= 4; b++) engine.mouseClick(b) = 0;
+    } else {
+        for (int32_t b = 0; b <= 4; b++) {
+            if ((engine.mouseButtons & (1 << b)) && engine.mouseClick(b) == 0) {
+                engine.mouseClick(b) = 1;
+                engine.mouseClick(-1) = 1;
+            }
+        }
+    }
+
+    bool active = engine.mouseTouchscreen == 1 ? buttons != 0 : (!still || buttons != 0);
+    int64_t idle = engine.mouseIdle;
+    if (active) idle = 0;
+    else idle += engine.mouseTouchscreen == 1 ? 10 : 1;
+    engine.mouseIdle = static_cast<int32_t>(idle < 0 ? 0 : (idle > 240 ? 240 : idle));
+    if (engine.mouseIdle >= 240) engine.mouseHidden = 1;
+    // NOTE: a pointer that moves again (or is pressed) shows again; once
+    // hidden it would otherwise stay hidden for the rest of the run.
+    if (active) engine.mouseHidden = 0;
+}
+
+}  // namespace
+
+void ZENT_SYNC(int32_t force)
+{
+    if (engineEnded == 1) {
+        fflush(nullptr);
+        _exit(0);
+    }
+    displayFlush();
+    waitForFrameTime();
+
+    if (engine.frameskipActive == 1) {
+        engine.skipThisFrame = engine.skipThisFrame == 1 || force != 0 ? 0 : 1;
+    }
+
+    if (engine.depthDirty) {
+        displayClearDepth();
+        engine.depthDirty = 0;
+    }
+
+    engine.frameStartTime = platformTimer();
+    engine.framesThisSecond++;
+    countFrameRate(engine.frameStartTime);
+
+    if (engine.fadeLevel > 0) {
+        int32_t level = roundToInt(static_cast<float>(engine.fadeLevel) - 4.0f * engine.fadeSpeed);
+        engine.fadeLevel = level < 0 ? 0 : level;
+        // ZENT_FADEINDRAW(fadeKind, fadeLevel) draws the fading overlay here
+        // once the fades exist.
+    }
+
+    // With debugFps and a drawn frame, the frame-rate counter is printed here
+    // (ZENT_PRINT of currentFps / (frameskipActive + 1)) once text exists.
+
+    if (engine.skipThisFrame == 0) {
+        if (engine.frameDrawn == 1) {
+            displayShowFrame();
+            engine.frameDrawn = 0;
+        } else {
+            platformSleep(1);
+        }
+    }
+
+    engine.nextFrameTime = platformTimer() + engine.frameInterval;
+    engine.totalFrames++;
+
+    updateMouse();
+    windowProcessEvents();
+
+    finishInputWorker();
+    ZENT_POLLINPUT_KEYBOARD();
+    startInputWorker();
+}
+
+void ZENT_INTERFRAMEINTERVAL()
+{
+    platformSleep(static_cast<int32_t>(1000.0 * engine.frameInterval));
+}
+
+int32_t ZENT_FPS()
+{
+    return roundToInt(static_cast<double>(engine.currentFps) / (engine.frameskipActive + 1));
+}
+
+void ZENT_DELAY(int32_t frames)
+{
+    for (int32_t i = 0; i < frames; i++) {
+        windowProcessEvents();
+        ZENT_SYNC(0);
+    }
+    engine.slowSeconds = 0;
+}
+
+void ZENT_WAITKEYRELEASE()
+{
+    for (;;) {
+        windowProcessEvents();
+        ZENT_SYNC(0);
+        // Each test only while all before it held; the key test takes a waiting key.
+        // The menu player's buttons (ZENT_SETMENUPLAYER) join the tests after
+        // player 1's once the menus exist.
+        if (windowReadKey().empty() && ZENT_BUTTON(1, -1) == 0 && ZENT_CLOSEWINDOW() == 0 &&
+            ZENT_MOUSEBUTTON(-1) == 0 && !windowKeyHeld(0x1C) && !windowKeyHeld(1)) {
+            engine.slowSeconds = 0;
+            return;
+        }
+    }
+}
+
+void ZENT_KEYPAUSE()
+{
+    ZENT_WAITKEYRELEASE();
+    for (;;) {
+        windowProcessEvents();
+        ZENT_SYNC(0);
+        bool key = !windowReadKey().empty();
+        bool button = ZENT_BUTTON(1, -1) != 0;
+        bool close = ZENT_CLOSEWINDOW() != 0;
+        bool mouse = ZENT_MOUSEBUTTON(-1) != 0;
+        if (key || button || close || mouse) break;
+    }
+    engine.slowSeconds = 0;
+    ZENT_WAITKEYRELEASE();
+}
+
+std::string ZENT_FRAMES2MINUTES(int32_t frames)
+{
+    int64_t count = frames == -999 ? static_cast<int64_t>(engine.totalFrames & 0xFFFFFFFFu) : frames;
+    if (count < 0) count = 0;
+    int64_t rate = engine.targetFps != 0 ? engine.targetFps : 60;
+    int64_t minutes = count / (60 * rate);
+    int64_t rest = count % (60 * rate);
+    int64_t seconds = rest / rate;
+    int64_t hundredths = (rest % rate) * 100 / rate;
+    char text[64];
+    snprintf(text, sizeof text, "%lld:%02lld.%02lld", static_cast<long long>(minutes), static_cast<long long>(seconds),
+             static_cast<long long>(hundredths));
+    return text;
+}
+
+int32_t ZENT_CLOSEWINDOW()
+{
+    return windowTakeEvent() == WindowEvent::CloseRequest ? -1 : 0;
+}

@@ -1,0 +1,25 @@
+// frame_pacing.h -- the end of every frame (ZENT_SYNC) and the small routines
+// that wait a number of frames or for a key.
+//
+// All game speeds count frames; ZENT_SYNC keeps them at the target rate,
+// skipping the display of every second frame on a machine that is too slow.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Shows the frame drawn since the previous call, paces to the target rate,
+// keeps the statistics and the mouse state, processes window events and hands
+// the joystick poll for the next frame to the input worker. `force` non-zero
+// shows this frame even while frames are being skipped.
+void ZENT_SYNC(int32_t force);
+// The interval thread (pacing method 2): sleeps one frame interval.
+void ZENT_INTERFRAMEINTERVAL();
+int32_t ZENT_FPS();
+void ZENT_DELAY(int32_t frames);
+void ZENT_KEYPAUSE();
+void ZENT_WAITKEYRELEASE();
+// "minutes:seconds.hundredths" of a frame count at the target rate; -999 is the whole run.
+std::string ZENT_FRAMES2MINUTES(int32_t frames);
+// -1 when the next pending window event is a close request, else 0; the event is taken either way.
+int32_t ZENT_CLOSEWINDOW();

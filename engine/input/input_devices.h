@@ -1,0 +1,26 @@
+// input_devices.h -- building the table of four players: joysticks found on
+// the Linux device tree, default key bindings, the [P1INPUT] to [P4INPUT]
+// sections of the configuration file, and the key names those sections use.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/input/player_input.h"
+
+// Builds the player table once (again after ZENT_CLEAR): `playerTotal` players
+// (1 to 4) are set up; `buttons` and `axes` are accepted and not used.
+void ZENT_INITINPUT(int32_t& playerTotal, int32_t& buttons, int32_t& axes);
+
+// Scan code of a key name as the configuration file writes it ("SPACE",
+// "num8", ","); 0 for a name not in the table. `name` becomes upper case.
+int32_t ZENT_SCANCODE(std::string& name);
+
+// Applies the [P1INPUT] to [P4INPUT] sections of a configuration file's
+// content to players 1 to `playerTotal` (steps of ZENT_INITINPUT).
+void applyInputConfiguration(const std::string& content, int32_t playerTotal);
+
+// Joystick names from the sound library, for devices whose device tree gives
+// none. The sound library loader sets it when it has resolved the call.
+using JoystickNameProc = const char* (*)(int32_t index);
+extern JoystickNameProc joystickNameProc;
