@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <system_error>
 #include <thread>
 
@@ -19,6 +20,12 @@
 
 namespace {
 
+// A normal exit must not destroy an interval thread that is still joinable.
+void joinIntervalAtExit()
+{
+    if (intervalThread.joinable()) intervalThread.join();
+}
+
 void waitForFrameTime()
 {
     if (engine.altSync == 1) {
@@ -27,6 +34,8 @@ void waitForFrameTime()
     }
     if (engine.altSync == 2) {
         if (intervalThread.joinable()) intervalThread.join();
+        static const bool joinAtExit = atexit(joinIntervalAtExit) == 0;
+        (void)joinAtExit;
         EngineThreadProc proc = intervalThreadProc ? intervalThreadProc : ZENT_INTERFRAMEINTERVAL;
         try {
             intervalThread = std::thread(proc);

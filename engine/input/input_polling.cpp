@@ -3,6 +3,7 @@
 #include "engine/input/input_polling.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -144,6 +145,13 @@ void joinWorker()
     }
 }
 
+// A normal exit (a test program returning from main) must not destroy a
+// worker that is still joinable, which would end the program abnormally.
+void joinWorkerAtExit()
+{
+    if (inputThread.joinable()) inputThread.join();
+}
+
 void runWorker()
 {
     pollingInWorker = true;
@@ -234,6 +242,8 @@ void startInputWorker()
     // for it: the frame may read the players while the worker runs.
     rebuildInputIfCleared();
     loadPoll(workerPoll);
+    static const bool joinAtExit = atexit(joinWorkerAtExit) == 0;
+    (void)joinAtExit;
     try {
         inputThread = std::thread(runWorker);
     } catch (const std::system_error&) {
