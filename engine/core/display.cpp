@@ -250,7 +250,7 @@ void setupDisplay(const InitSettings& settings)
     engine.frameInterval = settings.fps != 0 ? 1.0 / settings.fps : 0.0;
 
     engine.fieldOfView = 45;
-    engine.fovFactor = 1.0f / (2.0f * std::tan(22.5f * std::numbers::pi_v<float> / 180.0f));
+    engine.fovFactor = static_cast<float>(1.0 / (2.0 * std::tan(22.5 * std::numbers::pi / 180.0)));
     engine.cameraZ = -static_cast<float>(engine.virtualHeight) * engine.fovFactor;
     engine.farPlane = roundToInt(static_cast<double>(engine.farPlane) - engine.cameraZ);
 

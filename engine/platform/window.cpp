@@ -99,6 +99,10 @@ bool startVideo()
     // NOTE: without this SDL turns Ctrl+C into a close request, and a game
     // screen that does not ask for those could not be interrupted from the terminal.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // NOTE: the game's window lives on the desktop; without one SDL would fall
+    // back to an invisible off-screen driver and the game would run unseen.
+    // A driver the user names in SDL_VIDEODRIVER still wins.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         videoFailed = true;
         return false;
