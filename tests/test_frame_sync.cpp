@@ -1,10 +1,19 @@
 // The frame sync on a real window under the X display: pacing to the target
 // rate, automatic and forced frame skipping, the waiting routines, window
 // events, and keys and the pointer sent to the window through XTEST.
+//
+// The window lives on an X server of its own (Xvfb on a free display number),
+// so that windows of tests running beside these cannot take the keys and the
+// pointer sent to it.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
 #include <SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <functional>
@@ -22,12 +31,58 @@
 
 namespace {
 
-// The engine in this process: a 640 x 400 window (scale 2) over the test display.
+pid_t privateServer = 0;
+
+void stopPrivateDisplay()
+{
+    if (privateServer > 0) {
+        kill(privateServer, SIGTERM);
+        waitpid(privateServer, nullptr, 0);
+        privateServer = 0;
+    }
+}
+
+// Starts Xvfb on a display number it picks itself and points DISPLAY at it.
+bool startPrivateDisplay()
+{
+    int numberPipe[2];
+    if (pipe(numberPipe) != 0) return false;
+    pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        close(numberPipe[0]);
+        int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, 1);
+        dup2(quiet, 2);
+        std::string fd = std::to_string(numberPipe[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(numberPipe[1]);
+    privateServer = child;
+    atexit(stopPrivateDisplay);
+    std::string number;
+    pollfd wait{numberPipe[0], POLLIN, 0};
+    while (number.find('\n') == std::string::npos && poll(&wait, 1, 20000) > 0) {
+        char buffer[16];
+        ssize_t n = read(numberPipe[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        number.append(buffer, static_cast<size_t>(n));
+    }
+    close(numberPipe[0]);
+    if (number.empty() || number.find('\n') == std::string::npos) return false;
+    number.pop_back();
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    return true;
+}
+
+// The engine in this process: a 640 x 400 window (scale 2) on a private display.
 bool startEngine()
 {
     static bool started = false;
     if (started) return true;
-    if (!getenv("DISPLAY")) return false;
+    if (!startPrivateDisplay()) return false;
     static std::vector<std::string> args = {"test_frame_sync", "-quiet", "-window", "-res", "640", "400"};
     static std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
@@ -41,7 +96,7 @@ class FrameSync : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(startEngine()) << "these tests need an X display (DISPLAY)";
+        ASSERT_TRUE(startEngine()) << "these tests need Xvfb";
         engine.frameskipMode = -1;
         engine.frameskipActive = 0;
         engine.skipThisFrame = 0;
