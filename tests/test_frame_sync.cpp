@@ -156,6 +156,18 @@ TEST_F(FrameSync, FramesArePacedNearTheTargetRate)
     EXPECT_GE(ZENT_FPS(), 20);
     EXPECT_LE(ZENT_FPS(), 62);
 
+    // The retrace wait and the interval thread pace the same way.
+    for (int32_t method : {1, 2}) {
+        engine.altSync = method;
+        drawnFrame();
+        begin = platformTimer();
+        for (int i = 0; i < 30; i++) drawnFrame();
+        elapsed = platformTimer() - begin;
+        EXPECT_GE(elapsed, 29 / 60.0 - 0.01) << method;
+        EXPECT_LT(elapsed, 30 / 60.0 * 3) << method;
+    }
+    engine.altSync = 0;
+
     // Without a limit the frames run as fast as they can.
     engine.frameInterval = 0;
     begin = platformTimer();

@@ -289,7 +289,7 @@ TEST_F(FakeDevices, DeviceDetailFallbacksAndBadFiles)
         {"   \r\n", "", 1, "Unknown Joystick", 0},                     // blank name, empty ff
         {"Rumbler\n", "1 0", 0, "Rumbler", 0},                          // -norumble
         {std::string(1 << 20, 'x'), "ffff0000 0", 1, std::string(255, 'x'), 0},
-        {std::string("Pad\0\x01\xff garbage", 16), "12", 1, "Pad", 1},  // binary: cut at the first control byte
+        {std::string("Pad\0\x01\xff garbage", 14), "12", 1, "Pad", 1},  // binary: cut at the first control byte
         {std::string("\x01\x02\x03", 3), "7", 1, "Unknown Joystick", 1},
     };
     for (auto& c : cases) {
