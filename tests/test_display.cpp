@@ -183,7 +183,7 @@ TEST_F(Display, DefaultStartLogsLineForLine)
 {
     Child child = startChild({}, 0);
     ASSERT_EQ(child.run.exitCode, 0) << child.run.out << child.run.err;
-    // Lines from the display set-up to the input set-up; an entry ending in
+    // The display set-up's lines, one after the other; an entry ending in
     // "*" stands for any line starting with the text before it.
     std::vector<std::string> expected = {
         "Screen : Detected 1280x1024 desktop.",
@@ -206,7 +206,6 @@ TEST_F(Display, DefaultStartLogsLineForLine)
         "OpenGL : GL_ARB_vertex_buffer_object is supported.",
         "OpenGL : setting VSYNC ON...",
         "OpenGL : VSYNC : glXSwapIntervalSGI : OK",
-        "Input: Player 1 > Keyboard",
     };
     size_t first = 0;
     while (first < child.lines.size() && child.lines[first].rfind("Screen : Detected", 0) != 0) first++;
@@ -217,6 +216,9 @@ TEST_F(Display, DefaultStartLogsLineForLine)
         if (want.back() == '*') EXPECT_EQ(got.rfind(want.substr(0, want.size() - 1), 0), 0u) << got;
         else EXPECT_EQ(got, want);
     }
+    // The audio set-up follows, then the input set-up.
+    EXPECT_TRUE(child.inOrder({"OpenGL : VSYNC : glXSwapIntervalSGI : OK", "Input: Player 1 > Keyboard",
+                               "Input: 0 joystick(s) detected.", "System : zent_end"}));
     EXPECT_TRUE(child.reports("scaler=1"));
     EXPECT_TRUE(child.reports("bgra=1"));
     EXPECT_TRUE(child.reports("compression=1"));

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/sound_library.h"
 #include "engine/core/engine_state.h"
 #include "engine/input/input_devices.h"
 #include "engine/input/input_polling.h"
@@ -134,7 +135,6 @@ protected:
         inputStarted = 0;
         rumbleEnabled = 1;
         playerCount = 4;
-        joystickNameProc = nullptr;
     }
 
     void TearDown() override
@@ -310,8 +310,15 @@ TEST_F(FakeDevices, DeviceDetailFallbacksAndBadFiles)
     TearDown();
     SetUp();
     addJoystick(0, 2, 4);
-    joystickNameProc = [](int32_t index) -> const char* { return index == 0 ? "From SDL" : nullptr; };
+    sdlCalls.SDL_JoystickName = [](int index) -> const char* { return index == 0 ? "From SDL" : nullptr; };
     initInput();
+    EXPECT_EQ(players[1].name, "Unknown Joystick");   // the sound library is not loaded
+    static int stand_in = 0;
+    sdlLibrary = &stand_in;
+    inputStarted = 0;
+    initInput();
+    sdlLibrary = nullptr;
+    sdlCalls.SDL_JoystickName = nullptr;
     EXPECT_EQ(players[1].name, "From SDL");
     EXPECT_EQ(players[1].eventDevice, "/dev/input/");
     EXPECT_EQ(players[1].forceFeedback, 0);

@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "engine/audio/sound_library.h"
 #include "engine/core/config_file.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/log.h"
@@ -11,8 +12,6 @@
 #include "engine/core/string_utils.h"
 #include "engine/platform/joystick.h"
 #include "engine/platform/system.h"
-
-JoystickNameProc joystickNameProc = nullptr;
 
 namespace {
 
@@ -84,8 +83,8 @@ void readJoystickDetails(PlayerInput& player)
         logDebug("Input : Rumble is disabled.");
     }
 
-    if (player.name.empty() && joystickNameProc) {
-        const char* name = joystickNameProc(n);
+    if (sdlLibrary && sdlCalls.SDL_JoystickName && player.name.empty()) {
+        const char* name = sdlCalls.SDL_JoystickName(n);
         if (name) player.name = deviceNameFrom(name);
     }
     if (trimBlanks(player.name).empty()) player.name = "Unknown Joystick";

@@ -19,8 +19,3 @@ int32_t ZENT_SCANCODE(std::string& name);
 // Applies the [P1INPUT] to [P4INPUT] sections of a configuration file's
 // content to players 1 to `playerTotal` (steps of ZENT_INITINPUT).
 void applyInputConfiguration(const std::string& content, int32_t playerTotal);
-
-// Joystick names from the sound library, for devices whose device tree gives
-// none. The sound library loader sets it when it has resolved the call.
-using JoystickNameProc = const char* (*)(int32_t index);
-extern JoystickNameProc joystickNameProc;
