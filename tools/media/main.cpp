@@ -1,0 +1,110 @@
+// main.cpp -- the media generator: makes the game's pictures, sounds and music
+// from code and writes them into the game folder.
+//
+//   vokri_media <game folder> <review folder> [--reference <folder>]
+//
+// The game folder receives data/tiles.flc, data/title.flc, data/space.png, the
+// nine sound effects under data/, the two music tracks under music/Quorvane/
+// and the window icon vokri.png. The review folder receives the contact sheet
+// and the title preview. With --reference, the colours of every frame of both
+// FLC files, as a player of the files shows them, are also written there as
+// raw RGB (tiles.rgb, title.rgb), for checks against other decoders.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "media.h"
+
+namespace {
+
+bool makeFolder(const std::string& path)
+{
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    return std::filesystem::is_directory(path, error);
+}
+
+bool save(const std::string& path, const std::string& bytes)
+{
+    if (bytes.empty() || !writeWholeFile(path, bytes)) {
+        std::fprintf(stderr, "vokri_media: could not write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string rawRgb(const std::vector<IndexedFrame>& frames, const Palette& palette)
+{
+    std::string out;
+    for (const IndexedFrame& f : frames) {
+        for (uint8_t e : f.index) out.append(reinterpret_cast<const char*>(palette.rgb[e]), 3);
+    }
+    return out;
+}
+
+// Encodes the pictures as an FLC after a first frame that the sheet loader
+// skips, and proves that the file decodes back to them.
+bool writeFlc(const std::string& path, const std::vector<Picture>& pictures, const Picture& firstFrame,
+              int millisecondsPerFrame, const std::string& referencePath, Palette& palette)
+{
+    std::vector<const Picture*> all = {&firstFrame};
+    for (const Picture& p : pictures) all.push_back(&p);
+    palette = buildPalette(all);
+    std::vector<IndexedFrame> frames;
+    for (const Picture* p : all) frames.push_back(indexPicture(*p, palette));
+    std::string file = encodeFlc(frames, palette, millisecondsPerFrame);
+    std::vector<IndexedFrame> decoded = decodeFlcFrames(file);
+    std::vector<IndexedFrame> expected = frames;
+    expected.push_back(frames.front());   // the ring frame
+    bool same = decoded.size() == expected.size();
+    for (size_t i = 0; same && i < decoded.size(); i++) same = decoded[i].index == expected[i].index;
+    if (!same) {
+        std::fprintf(stderr, "vokri_media: %s does not decode to its frames\n", path.c_str());
+        return false;
+    }
+    if (!referencePath.empty() && !save(referencePath, rawRgb(expected, palette))) return false;
+    return save(path, file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: vokri_media <game folder> <review folder> [--reference <folder>]\n");
+        return 2;
+    }
+    std::string game = argv[1], review = argv[2], reference;
+    for (int i = 3; i + 1 < argc; i++) {
+        if (std::strcmp(argv[i], "--reference") == 0) reference = argv[++i];
+    }
+    bool ok = makeFolder(game) && makeFolder(game + "/data") && makeFolder(game + "/music") &&
+              makeFolder(game + "/music/Quorvane") && makeFolder(review);
+    if (!reference.empty()) ok = ok && makeFolder(reference);
+    if (!ok) {
+        std::fprintf(stderr, "vokri_media: could not create the output folders\n");
+        return 1;
+    }
+
+    std::vector<Picture> cells = makeTileCells();
+    Palette tilePalette;
+    ok = writeFlc(game + "/data/tiles.flc", cells, makePicture(tileSize, tileSize), 100,
+                  reference.empty() ? "" : reference + "/tiles.rgb", tilePalette) && ok;
+    ok = save(review + "/media-contact-sheet.png", encodePng(makeContactSheet(cells, tilePalette))) && ok;
+
+    // Title frames 0, 1, 2 follow a first frame that the sheet loader skips;
+    // it repeats the title scene so that a player of the file opens on it.
+    std::vector<Picture> title = makeTitleFrames(cells);
+    Palette titlePalette;
+    ok = writeFlc(game + "/data/title.flc", title, title[0], 200, reference.empty() ? "" : reference + "/title.rgb",
+                  titlePalette) && ok;
+    Picture sky = makeSpaceSky();
+    ok = save(game + "/data/space.png", encodePng(sky)) && ok;
+    ok = save(game + "/vokri.png", encodePng(makeIcon())) && ok;
+
+    std::vector<Picture> shownTitle;
+    for (const Picture& p : title) shownTitle.push_back(pictureFromIndexed(indexPicture(p, titlePalette), titlePalette));
+    ok = save(review + "/media-title-preview.png", encodePng(makeTitlePreview(shownTitle, sky, cells))) && ok;
+    return ok ? 0 : 1;
+}
