@@ -334,15 +334,33 @@ static void appendToString(png_structp png, png_bytep data, png_size_t length)
 
 static void flushNothing(png_structp) {}
 
-std::string encodePng(const Picture& picture)
+// Kept apart from encodePng so that no object with a destructor lives across
+// libpng's longjmp.
+static bool writePngRows(std::string& out, int width, int height, png_bytep* rows)
 {
-    std::string out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
         png_destroy_write_struct(&png, &info);
-        return {};
+        return false;
     }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, &out, appendToString, flushNothing);
+    png_set_compression_level(png, 9);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+std::string encodePng(const Picture& picture)
+{
     std::vector<png_byte> bytes(static_cast<size_t>(picture.width) * picture.height * 4);
     for (size_t i = 0; i < picture.pixels.size(); i++) {
         const Colour& c = picture.pixels[i];
@@ -351,18 +369,8 @@ std::string encodePng(const Picture& picture)
     }
     std::vector<png_bytep> rows(picture.height);
     for (int y = 0; y < picture.height; y++) rows[y] = &bytes[static_cast<size_t>(y) * picture.width * 4];
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return {};
-    }
-    png_set_write_fn(png, &out, appendToString, flushNothing);
-    png_set_compression_level(png, 9);
-    png_set_IHDR(png, info, picture.width, picture.height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
+    std::string out;
+    if (!writePngRows(out, picture.width, picture.height, rows.data())) return {};
     return out;
 }
 

@@ -1,16 +1,17 @@
 // main.cpp -- the media generator: makes the game's pictures, sounds and music
 // from code and writes them into the game folder.
 //
-//   vokri_media <game folder> <review folder> [--reference <folder>]
+//   vokri_media <game folder> <review folder>
 //
 // The game folder receives data/tiles.flc, data/title.flc, data/space.png, the
 // nine sound effects under data/, the two music tracks under music/Quorvane/
-// and the window icon vokri.png. The review folder receives the contact sheet
-// and the title preview. With --reference, the colours of every frame of both
-// FLC files, as a player of the files shows them, are also written there as
-// raw RGB (tiles.rgb, title.rgb), for checks against other decoders.
+// and the window icon vokri.png. The review folder receives pictures for
+// people (contact-sheet.png: every tile cell enlarged and numbered;
+// title-preview.png: the title, the ending and two level views as the game
+// composes them) and, for checks against other decoders, the colours of every
+// frame of both FLC files as a player of the files shows them, in raw RGB
+// (tiles.rgb, title.rgb; clear pixels black).
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -63,7 +64,7 @@ bool writeFlc(const std::string& path, const std::vector<Picture>& pictures, con
         std::fprintf(stderr, "vokri_media: %s does not decode to its frames\n", path.c_str());
         return false;
     }
-    if (!referencePath.empty() && !save(referencePath, rawRgb(expected, palette))) return false;
+    if (!save(referencePath, rawRgb(expected, palette))) return false;
     return save(path, file);
 }
 
@@ -71,17 +72,12 @@ bool writeFlc(const std::string& path, const std::vector<Picture>& pictures, con
 
 int main(int argc, char** argv)
 {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: vokri_media <game folder> <review folder> [--reference <folder>]\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: vokri_media <game folder> <review folder>\n");
         return 2;
     }
-    std::string game = argv[1], review = argv[2], reference;
-    for (int i = 3; i + 1 < argc; i++) {
-        if (std::strcmp(argv[i], "--reference") == 0) reference = argv[++i];
-    }
-    bool ok = makeFolder(game) && makeFolder(game + "/data") && makeFolder(game + "/music") &&
-              makeFolder(game + "/music/Quorvane") && makeFolder(review);
-    if (!reference.empty()) ok = ok && makeFolder(reference);
+    const std::string game = argv[1], review = argv[2];
+    bool ok = makeFolder(game + "/data") && makeFolder(game + "/music/Quorvane") && makeFolder(review);
     if (!ok) {
         std::fprintf(stderr, "vokri_media: could not create the output folders\n");
         return 1;
@@ -89,22 +85,30 @@ int main(int argc, char** argv)
 
     std::vector<Picture> cells = makeTileCells();
     Palette tilePalette;
-    ok = writeFlc(game + "/data/tiles.flc", cells, makePicture(tileSize, tileSize), 100,
-                  reference.empty() ? "" : reference + "/tiles.rgb", tilePalette) && ok;
-    ok = save(review + "/media-contact-sheet.png", encodePng(makeContactSheet(cells, tilePalette))) && ok;
+    ok = writeFlc(game + "/data/tiles.flc", cells, makePicture(tileSize, tileSize), 100, review + "/tiles.rgb",
+                  tilePalette) && ok;
+    ok = save(review + "/contact-sheet.png", encodePng(makeContactSheet(cells, tilePalette))) && ok;
 
     // Title frames 0, 1, 2 follow a first frame that the sheet loader skips;
     // it repeats the title scene so that a player of the file opens on it.
     std::vector<Picture> title = makeTitleFrames(cells);
     Palette titlePalette;
-    ok = writeFlc(game + "/data/title.flc", title, title[0], 200, reference.empty() ? "" : reference + "/title.rgb",
-                  titlePalette) && ok;
+    ok = writeFlc(game + "/data/title.flc", title, title[0], 200, review + "/title.rgb", titlePalette) && ok;
     Picture sky = makeSpaceSky();
     ok = save(game + "/data/space.png", encodePng(sky)) && ok;
     ok = save(game + "/vokri.png", encodePng(makeIcon())) && ok;
 
+    for (const SoundEffect& effect : makeSoundEffects())
+        ok = save(game + "/data/" + effect.name, encodeWav(effect.samples, 1, audioRate)) && ok;
+    // Fixed stream serials keep the files the same from build to build.
+    int serial = 0x564B0001;
+    for (const MusicTrack& track : makeMusic()) {
+        std::vector<std::string> comments = {"TITLE=" + track.title, "ALBUM=Vokri"};
+        ok = save(game + "/" + track.path, encodeOggVorbis(track.samples, audioRate, 0.4f, serial++, comments)) && ok;
+    }
+
     std::vector<Picture> shownTitle;
     for (const Picture& p : title) shownTitle.push_back(pictureFromIndexed(indexPicture(p, titlePalette), titlePalette));
-    ok = save(review + "/media-title-preview.png", encodePng(makeTitlePreview(shownTitle, sky, cells))) && ok;
+    ok = save(review + "/title-preview.png", encodePng(makeTitlePreview(shownTitle, sky, cells))) && ok;
     return ok ? 0 : 1;
 }
