@@ -349,7 +349,6 @@ static bool writePngRows(std::string& out, int width, int height, png_bytep* row
         return false;
     }
     png_set_write_fn(png, &out, appendToString, flushNothing);
-    png_set_compression_level(png, 9);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);

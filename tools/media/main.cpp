@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "media.h"
 
@@ -83,6 +84,21 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // The music takes longest; it is made and encoded beside everything else.
+    std::vector<MusicTrack> tracks;
+    std::vector<std::string> encoded(2);
+    std::thread music([&] {
+        tracks = makeMusic();
+        // Fixed stream serials keep the files the same from build to build.
+        auto encode = [&](size_t i) {
+            std::vector<std::string> comments = {"TITLE=" + tracks[i].title, "ALBUM=Vokri"};
+            encoded[i] = encodeOggVorbis(tracks[i].samples, audioRate, 0.4f, 0x564B0001 + static_cast<int>(i), comments);
+        };
+        std::thread second(encode, 1);
+        encode(0);
+        second.join();
+    });
+
     std::vector<Picture> cells = makeTileCells();
     Palette tilePalette;
     ok = writeFlc(game + "/data/tiles.flc", cells, makePicture(tileSize, tileSize), 100, review + "/tiles.rgb",
@@ -100,15 +116,12 @@ int main(int argc, char** argv)
 
     for (const SoundEffect& effect : makeSoundEffects())
         ok = save(game + "/data/" + effect.name, encodeWav(effect.samples, 1, audioRate)) && ok;
-    // Fixed stream serials keep the files the same from build to build.
-    int serial = 0x564B0001;
-    for (const MusicTrack& track : makeMusic()) {
-        std::vector<std::string> comments = {"TITLE=" + track.title, "ALBUM=Vokri"};
-        ok = save(game + "/" + track.path, encodeOggVorbis(track.samples, audioRate, 0.4f, serial++, comments)) && ok;
-    }
 
     std::vector<Picture> shownTitle;
     for (const Picture& p : title) shownTitle.push_back(pictureFromIndexed(indexPicture(p, titlePalette), titlePalette));
     ok = save(review + "/title-preview.png", encodePng(makeTitlePreview(shownTitle, sky, cells))) && ok;
+
+    music.join();
+    for (size_t i = 0; i < tracks.size(); i++) ok = save(game + "/" + tracks[i].path, encoded[i]) && ok;
     return ok ? 0 : 1;
 }

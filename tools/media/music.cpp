@@ -7,6 +7,7 @@
 // into the beginning without a seam when the game loops the music.
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "synth.h"
 
@@ -98,32 +99,26 @@ void place(Mix& mix, size_t start, double pan, const std::vector<float>& mono)
     }
 }
 
-// Attack, decay to a sustain level while held, release after.
-double held(double t, double length, double attack, double decay, double sustain, double release)
-{
-    auto level = [&](double x) {
-        if (x < attack) return x / attack;
-        return sustain + (1 - sustain) * std::exp(-(x - attack) / decay);
-    };
-    if (t < length) return level(t);
-    return level(length) * std::exp(-(t - length) / release);
-}
+// Pitch and pulse-width changes are worked out once per this many samples.
+constexpr size_t controlStep = 32;
 
 std::vector<float> renderLead(const Song& song, double hz, double length, double songTime, bool soft)
 {
     const double release = 0.08;
     std::vector<float> out(static_cast<size_t>((length + 6 * release) * rate));
+    Envelope envelope(0.004, 0.12, 0.7, release, length);
     Phase phase;
     OnePole tone;
+    double f = hz, duty = soft ? 0.5 : song.leadDuty;
     for (size_t i = 0; i < out.size(); i++) {
-        double t = i / rate;
-        double vibrato = t > 0.14 ? 0.18 * std::sin(2 * pi * 5.5 * (t - 0.14)) * std::min(1.0, (t - 0.14) / 0.15) : 0;
-        double f = hz * std::pow(2.0, vibrato / 12);
-        double duty = soft ? 0.5 : song.leadDuty;
-        if (song.pulseWidthSweep && !soft) duty = 0.28 + 0.16 * std::sin(2 * pi * 0.35 * (songTime + t));
-        double v = pulse(phase, f, duty);
-        v = tone.lowPass(v, soft ? 2600 : 5200);
-        out[i] = static_cast<float>(v * held(t, length, 0.004, 0.12, 0.7, release));
+        if (i % controlStep == 0) {
+            double t = i / rate;
+            double vibrato = t > 0.14 ? 0.18 * std::sin(2 * pi * 5.5 * (t - 0.14)) * std::min(1.0, (t - 0.14) / 0.15) : 0;
+            f = hz * std::exp2(vibrato / 12);
+            if (song.pulseWidthSweep && !soft) duty = 0.28 + 0.16 * std::sin(2 * pi * 0.35 * (songTime + t));
+        }
+        double v = tone.lowPass(pulse(phase, f, duty), soft ? 2600 : 5200);
+        out[i] = static_cast<float>(v * envelope.next());
     }
     return out;
 }
@@ -132,12 +127,12 @@ std::vector<float> renderBass(double hz, double length)
 {
     const double release = 0.03;
     std::vector<float> out(static_cast<size_t>((length + 6 * release) * rate));
+    Envelope envelope(0.003, 0.18, 0.65, release, length);
     Phase body, edge;
     OnePole tone;
     for (size_t i = 0; i < out.size(); i++) {
-        double t = i / rate;
         double v = triangle(body, hz) + 0.35 * tone.lowPass(pulse(edge, hz, 0.5), 900);
-        out[i] = static_cast<float>(v * held(t, length, 0.003, 0.18, 0.65, release));
+        out[i] = static_cast<float>(v * envelope.next());
     }
     return out;
 }
@@ -150,22 +145,22 @@ std::vector<float> renderArp(const Song& song, const Chord& chord, double barSec
     if (root > 66) root -= 12;   // keep the chords between F#3 and F5
     for (int s : chord.steps) notes.push_back(root + s);
     notes.push_back(root + 12);
-    const double tick = 1.0 / 30;   // one arpeggio note every two video frames
-    std::vector<float> out(static_cast<size_t>((barSeconds + 0.1) * rate));
+    std::vector<double> pitches;
+    for (int n : notes) pitches.push_back(midiToHz(n));
+    const size_t tick = static_cast<size_t>(rate / 30);   // one arpeggio note every two video frames
+    const size_t barSamples = static_cast<size_t>(barSeconds * rate), eighth = barSamples / 8;
+    std::vector<float> out(barSamples + static_cast<size_t>(0.1 * rate));
     Phase phase;
     OnePole tone;
-    const double eighth = barSeconds / 8;
+    const double strikeStep = std::exp(-1 / (0.07 * rate)), endStep = std::exp(-1 / (0.02 * rate));
+    double strike = 1, tailLevel = 1, duty = song.arpDuty;
     for (size_t i = 0; i < out.size(); i++) {
-        double t = i / rate;
-        int which = static_cast<int>(t / tick) % static_cast<int>(notes.size());
-        double duty = song.arpDuty;
-        if (song.pulseWidthSweep) duty = 0.12 + 0.1 * std::sin(2 * pi * 0.21 * (songTime + t));
-        double v = pulse(phase, midiToHz(notes[which]), duty);
-        v = tone.lowPass(v, 4200);
-        double local = std::fmod(t, eighth);
-        double env = 0.45 + 0.55 * std::exp(-local / 0.07);
-        if (t > barSeconds) env *= std::exp(-(t - barSeconds) / 0.02);
-        out[i] = static_cast<float>(v * env);
+        if (song.pulseWidthSweep && i % controlStep == 0) duty = 0.12 + 0.1 * std::sin(2 * pi * 0.21 * (songTime + i / rate));
+        size_t which = (i / tick) % notes.size();
+        double v = tone.lowPass(pulse(phase, pitches[which], duty), 4200);
+        strike = (i % eighth == 0) ? 1 : strike * strikeStep;
+        if (i >= barSamples) tailLevel *= endStep;
+        out[i] = static_cast<float>(v * (0.45 + 0.55 * strike) * tailLevel);
     }
     return out;
 }
@@ -512,7 +507,11 @@ Song feverSong()
 
 std::vector<MusicTrack> makeMusic()
 {
-    std::vector<MusicTrack> tracks;
-    for (const Song& song : {heroSong(), feverSong()}) tracks.push_back({song.path, song.title, renderSong(song)});
+    // The tracks are independent: render them side by side.
+    const Song songs[2] = {heroSong(), feverSong()};
+    std::vector<MusicTrack> tracks(2);
+    std::thread second([&] { tracks[1] = {songs[1].path, songs[1].title, renderSong(songs[1])}; });
+    tracks[0] = {songs[0].path, songs[0].title, renderSong(songs[0])};
+    second.join();
     return tracks;
 }

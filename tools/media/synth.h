@@ -78,9 +78,13 @@ struct Noise {
 
 struct OnePole {
     double state = 0;
+    double cutoff = -1, k = 1;   // the coefficient is worked out again only when the cutoff changes
     double lowPass(double in, double hz)
     {
-        double k = 1 - std::exp(-2 * pi * hz / rate);
+        if (hz != cutoff) {
+            cutoff = hz;
+            k = 1 - std::exp(-2 * pi * hz / rate);
+        }
         state += k * (in - state);
         return state;
     }
@@ -96,6 +100,39 @@ struct StateVariable {
         low += f * band;
         double high = in - low - damping * band;
         band += f * high;
+    }
+};
+
+// A note's loudness: a linear attack, an exponential decay to the sustain
+// level while the note is held, an exponential release after. Stepped once per
+// sample (no exp per sample).
+struct Envelope {
+    size_t attack, length;
+    double sustain, decayStep, releaseStep;
+    double excess = 1, level = 0;
+    size_t at = 0;
+    Envelope(double attackSeconds, double decaySeconds, double sustainLevel, double releaseSeconds, double lengthSeconds)
+        : attack(std::max<size_t>(1, static_cast<size_t>(attackSeconds * rate))),
+          length(static_cast<size_t>(lengthSeconds * rate)),
+          sustain(sustainLevel),
+          decayStep(std::exp(-1 / (decaySeconds * rate))),
+          releaseStep(std::exp(-1 / (releaseSeconds * rate)))
+    {
+    }
+    double next()
+    {
+        if (at < length) {
+            if (at < attack) {
+                level = static_cast<double>(at) / attack;
+            } else {
+                excess *= decayStep;
+                level = sustain + (1 - sustain) * excess;
+            }
+        } else {
+            level *= releaseStep;
+        }
+        at++;
+        return level;
     }
 };
 
