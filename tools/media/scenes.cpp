@@ -236,7 +236,7 @@ Picture titleScene(const std::vector<Picture>& cells)
     // The seven colour orbs in a flat arc over the island, glowing.
     for (int i = 0; i < 7; i++) {
         float a = pi * (1.1f + 0.8f * i / 6.0f);
-        float ox = 6.0f + std::cos(a) * 4.5f, oy = 1.05f + std::sin(a) * 1.75f;
+        float ox = 6.0f + std::cos(a) * 4.5f, oy = 1.15f + std::sin(a) * 1.65f;
         Colour colour = rgb(orbColours[i]);
         drawSceneSprite(scene, cells[41], cellX(ox), cellY(oy), 101, 34, 0, colour, SceneBlend::add, false);
         drawSceneSprite(scene, cells[41], cellX(ox), cellY(oy), 101, 20, 0, mix(colour, rgb(0xffffff), 0.55f), SceneBlend::add, false);

@@ -22,11 +22,11 @@ Picture makeSpaceSky()
             float density = fractalNoise(u, v, 1201, 5, 8, 4);
             float hue = fractalNoise(u * 0.5f + 3.1f, v * 0.5f, 1301, 3, 4, 2);
             float wisps = fractalNoise(u * 2, v * 2, 1401, 4, 16, 8);
-            float cloud = std::clamp((density - 0.38f) * 2.4f, 0.0f, 1.0f);
-            cloud = cloud * cloud * (0.6f + 0.8f * wisps);
+            float cloud = std::clamp((density - 0.32f) * 2.3f, 0.0f, 1.0f);
+            cloud = cloud * cloud * (0.55f + 0.9f * wisps);
             Colour tintA = rgb(0x8a80c8), tintB = rgb(0x6aa0b4), tintC = rgb(0xb48aa0);
             Colour tone = hue < 0.5f ? mix(tintA, tintB, hue * 2) : mix(tintB, tintC, (hue - 0.5f) * 2);
-            float level = 0.035f + 0.42f * cloud;
+            float level = 0.04f + 0.56f * cloud;
             pixelAt(sky, x, y) = {tone.r * level, tone.g * level, tone.b * level, 1};
         }
     }

@@ -100,7 +100,11 @@ Picture stoneFront(uint32_t seed)
 {
     return pixelCell([&](int x, int y) {
         float n = grain(x, y, seed);
-        Colour c = shade(slate, 0.86f + 0.26f * n);
+        // Lit from above: a little lighter at the top.
+        Colour c = shade(slate, (0.86f + 0.26f * n) * (1.07f - 0.14f * y / 31.0f));
+        float speck = hashNoise(x, y, seed + 9);
+        if (speck > 0.94f) c = shade(c, 0.8f);
+        else if (speck < 0.03f) c = shade(c, 1.14f);
         // Chiselled groove around an inner panel.
         bool grooveDark = (x == 4 && y >= 4 && y <= 27) || (y == 4 && x >= 4 && x <= 27);
         bool grooveLight = (x == 27 && y >= 5 && y <= 27) || (y == 27 && x >= 5 && x <= 27);
@@ -127,12 +131,12 @@ Picture crackedFront()
         Colour edge = pixelAt(cell, p[0] + 1, p[1]);
         setPixel(cell, p[0] + 1, p[1], shade(edge, 1.18f));
     }
-    // Pale lichen in the lower corner.
-    for (int y = 22; y < 29; y++) {
-        for (int x = 20; x < 29; x++) {
-            float d = std::hypot(x - 24.5f, (y - 25.5f) * 1.2f);
-            if (d < 3.6f && hashNoise(x, y, 5) > 0.25f)
-                setPixel(cell, x, y, mix(rgb(0xaeb89a), rgb(0xd7dcc6), hashNoise(x, y, 6)));
+    // A chipped corner, bottom right.
+    for (int y = 24; y < tileSize; y++) {
+        for (int x = 24; x < tileSize; x++) {
+            int d = (tileSize - 1 - x) + (tileSize - 1 - y);
+            if (d < 6) setPixel(cell, x, y, shade(slate, 0.5f + 0.04f * d));
+            else if (d == 6) setPixel(cell, x, y, shade(slate, 1.3f));
         }
     }
     return cell;
@@ -182,20 +186,34 @@ Picture bricksFront()
     });
 }
 
-// Top faces: the front edge is the last row, the back edge the first.
+// Top faces: the front edge is the last row, the back edge the first. The
+// game shows them squashed to half their height or less, so the mottling is
+// drawn taller than wide.
 Picture crustTop(uint32_t seed)
 {
-    return pixelCell([&](int x, int y) {
-        float n = grain(x, y, seed);
-        Colour c = shade(crust, 0.84f + 0.24f * n);
-        // Tufts: short light strokes.
-        if (hashNoise(x, y / 2, seed + 3) > 0.86f) c = shade(c, 1.18f);
-        if (hashNoise(x, y / 2, seed + 4) > 0.9f) c = shade(c, 0.8f);
-        if (y >= tileSize - 2) c = shade(c, y == tileSize - 1 ? 1.3f : 1.14f);   // lit front lip
-        if (y == 0) c = shade(c, 0.78f);
-        if (x == 0 || x == tileSize - 1) c = shade(c, 0.86f);
+    Picture cell = pixelCell([&](int x, int y) {
+        float mottle = fractalNoise(x / 5.0f, y / 9.0f, seed, 3);
+        float fine = hashNoise(x, y, seed + 1);
+        Colour c = shade(crust, (0.86f + 0.22f * mottle + 0.05f * fine) * (0.9f + 0.12f * y / 31.0f));
+        if (y >= tileSize - 2) c = shade(c, y == tileSize - 1 ? 1.26f : 1.12f);   // lit front lip
+        if (y == tileSize - 3) c = shade(c, 0.9f);
+        if (y == 0) c = shade(c, 0.82f);
+        if (x == 0 || x == tileSize - 1) c = shade(c, 0.92f);
         return c;
     });
+    // Small tufts: a light blade over a shadow, scattered on a loose grid.
+    for (int gy = 0; gy < 7; gy++) {
+        for (int gx = 0; gx < 8; gx++) {
+            if (hashNoise(gx, gy, seed + 2) < 0.45f) continue;
+            int x = gx * 4 + static_cast<int>(hashNoise(gx, gy, seed + 3) * 4);
+            int y = 2 + gy * 4 + static_cast<int>(hashNoise(gx, gy, seed + 4) * 3);
+            if (x < 1 || x > tileSize - 2 || y > tileSize - 5) continue;
+            setPixel(cell, x, y, shade(pixelAt(cell, x, y), 1.2f));
+            setPixel(cell, x, y + 1, shade(pixelAt(cell, x, y + 1), 1.1f));
+            setPixel(cell, x, y + 2, shade(pixelAt(cell, x, y + 2), 0.78f));
+        }
+    }
+    return cell;
 }
 
 Picture pebbledTop()
@@ -256,7 +274,9 @@ Picture stoneSide()
 {
     return pixelCell([](int x, int y) {
         float n = grain(x, y, 91);
-        Colour c = shade(slateSide, 0.86f + 0.26f * n);
+        Colour c = shade(slateSide, 0.84f + 0.3f * n);
+        float speck = hashNoise(x, y, 92);
+        if (speck > 0.94f) c = shade(c, 0.8f);
         int m = std::min({x, y, tileSize - 1 - x, tileSize - 1 - y});
         if (m == 0) c = shade(slateSide, 0.5f);
         else if (m == 1) c = shade(c, 1.12f);
@@ -402,9 +422,9 @@ Colour ballColour(float x, float y, const BallPose& pose)
         } else {
             base = pearl;
         }
-        Colour c = shade(base, (0.38f + 0.78f * light.diffuse) * pose.dim);
+        Colour c = shade(base, (0.56f + 0.6f * light.diffuse) * pose.dim);
         c = mix(c, rgb(0xffffff), light.specular * 0.85f);
-        c = mix(c, shade(base, 0.32f), light.rim * 0.8f);
+        c = mix(c, shade(base, 0.42f), light.rim * 0.8f);
 
         // Eyes on the face, looking the way the ball heads (right).
         float ex1 = cx + 2.6f, ex2 = cx + 7.4f, ey = cy - 2.5f;
@@ -427,7 +447,7 @@ Colour ballColour(float x, float y, const BallPose& pose)
             for (float ex : {ex1, ex2}) {
                 float side = ex == ex1 ? 1.0f : -1.0f;
                 float ax = (fx - ex) * side;
-                if (std::fabs(fy - ey) <= 2.2f && std::fabs(ax + 0.9f - std::fabs(fy - ey) * 0.8f) < 0.65f) c = ink;
+                if (std::fabs(fy - ey) <= 2.2f && std::fabs(ax - 0.9f + std::fabs(fy - ey) * 0.8f) < 0.65f) c = ink;
             }
             break;
         case Eyes::closed:
@@ -644,9 +664,9 @@ Picture dot()
     return smoothCell([](float x, float y) {
         float dx = x - 16, dy = y - 16;
         float d = std::hypot(dx, dy);
-        if (d > 6.4f) return Colour{};
-        if (d > 5.5f) return rgb(0x6e6a78);
-        SphereLight l = lightSphere(dx, dy, 5.5f);
+        if (d > 7.6f) return Colour{};
+        if (d > 6.7f) return rgb(0x6e6a78);
+        SphereLight l = lightSphere(dx, dy, 6.7f);
         Colour c = shade(pearl, 0.55f + 0.55f * l.diffuse);
         return mix(c, rgb(0xffffff), l.specular);
     });
