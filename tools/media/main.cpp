@@ -91,6 +91,7 @@ int main(int argc, char** argv)
         tracks = makeMusic();
         // Fixed stream serials keep the files the same from build to build.
         auto encode = [&](size_t i) {
+            if (tracks[i].samples.empty()) return;   // reported by the synthesizer; nothing is written
             std::vector<std::string> comments = {"TITLE=" + tracks[i].title, "ALBUM=Vokri"};
             encoded[i] = encodeOggVorbis(tracks[i].samples, audioRate, 0.4f, 0x564B0001 + static_cast<int>(i), comments);
         };

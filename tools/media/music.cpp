@@ -5,6 +5,7 @@
 // Each track is exactly one loop long. Everything that rings past the end of
 // the loop (releases, echoes) is folded back onto its start, so the end runs
 // into the beginning without a seam when the game loops the music.
+#include <cstdio>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -221,8 +222,36 @@ int thirdBelow(int note, const Chord& chord)
 
 // ---------------------------------------------------------------------------
 
+// What is wrong with a song's notation, or "" when nothing is: every bar has
+// a chord, a melody, harmony, bass, arpeggio and drum entry, and every bar of
+// steps has exactly 16 valid steps.
+std::string songProblem(const Song& song)
+{
+    const size_t bars = song.chords.size();
+    if (song.melody.size() != bars || song.harmony.size() != bars || song.bass.size() != bars ||
+        song.arp.size() != bars || song.drums.size() != bars)
+        return "the parts do not all have " + std::to_string(bars) + " bars";
+    for (size_t bar = 0; bar < bars; bar++) {
+        std::string where = " in bar " + std::to_string(bar + 1);
+        std::vector<std::string> steps = tokens(song.melody[bar]), hits = tokens(song.drums[bar]);
+        if (steps.size() != 16) return "melody has " + std::to_string(steps.size()) + " steps" + where;
+        if (hits.size() != 16) return "drums have " + std::to_string(hits.size()) + " steps" + where;
+        for (const std::string& s : steps) {
+            if (s != "-" && s != "." && noteNumber(s) < 0) return "\"" + s + "\" is not a note" + where;
+        }
+        if (!bassFigures.count(song.bass[bar])) return "unknown bass figure" + where;
+        if (noteNumber(song.chords[bar].substr(0, 1) + "4") < 0) return "unknown chord" + where;
+    }
+    return "";
+}
+
 std::vector<float> renderSong(const Song& song)
 {
+    std::string problem = songProblem(song);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "vokri_media: %s: %s\n", song.path.c_str(), problem.c_str());
+        return {};
+    }
     const size_t stepSamples = static_cast<size_t>(std::lround(rate * 60 / song.bpm / 4));
     const size_t bars = song.chords.size();
     Mix mix;
