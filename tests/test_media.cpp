@@ -10,6 +10,11 @@
 #include <filesystem>
 #include <sstream>
 
+#include "engine/audio/audio_device.h"
+#include "engine/audio/music.h"
+#include "engine/audio/sound_effects.h"
+#include "engine/audio/sound_library.h"
+#include "engine/core/engine_state.h"
 #include "test_support.h"
 
 namespace {
@@ -346,6 +351,35 @@ TEST(Media, MusicTracksAreStereoVorbisLoopsOfOverAMinute)
             EXPECT_EQ(clipped, 0) << "channel " << channel;
         }
     }
+    removeTree(temp);
+}
+
+TEST(Media, GamesMixerLoadsEveryEffectAndTrack)
+{
+    REQUIRE_MEDIA();
+    std::string temp = makeTempDir();
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", (temp + "/output.raw").c_str(), 1);
+    commandArgs = {"vokri"};
+    ZENT_VOLUME(10, 10);
+    ZENT_SDLDYLOAD();
+    ZENT_INITAUDIO();
+    ASSERT_EQ(sfxEnabled, 1) << "the mixer did not start";
+    for (const std::string& file : mediaFiles) {
+        if (file.ends_with(".wav")) {
+            int32_t sound = 0;
+            ZENT_LOADSOUND(sound, shipped(file));
+            ASSERT_GT(sound, 0) << file;
+            EXPECT_NE(sounds[sound], nullptr) << file;
+        } else if (file.ends_with(".ogg")) {
+            ZENT_LOADMUSIC(shipped(file));
+            EXPECT_NE(music, nullptr) << file;
+        }
+    }
+    ZENT_DELETESOUND(-1);
+    ZENT_DELETEMUSIC();
+    closeAudio();
+    unloadSoundLibraries();
     removeTree(temp);
 }
 
