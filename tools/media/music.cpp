@@ -84,7 +84,7 @@ const std::map<char, std::string> bassFigures = {
 // ---------------------------------------------------------------------------
 // Instruments
 
-enum class Instrument { lead, harmony, bass, arp, kick, snare, hat, openHat };
+enum class Drum { kick, snare, hat, openHat };
 
 struct Mix {
     std::vector<float> left, right;
@@ -166,29 +166,29 @@ std::vector<float> renderArp(const Song& song, const Chord& chord, double barSec
     return out;
 }
 
-std::vector<float> renderDrum(Instrument kind, uint64_t seed)
+std::vector<float> renderDrum(Drum kind, uint64_t seed)
 {
     Noise noise(seed);
     Phase body;
     OnePole lowCut, highCut;
     StateVariable ring;
-    double seconds = kind == Instrument::kick ? 0.3 : kind == Instrument::snare ? 0.22 : kind == Instrument::openHat ? 0.26 : 0.06;
+    double seconds = kind == Drum::kick ? 0.3 : kind == Drum::snare ? 0.22 : kind == Drum::openHat ? 0.26 : 0.06;
     std::vector<float> out(static_cast<size_t>(seconds * rate));
     for (size_t i = 0; i < out.size(); i++) {
         double t = i / rate;
         double v = 0;
         switch (kind) {
-        case Instrument::kick:
+        case Drum::kick:
             v = sine(body, glide(t, 150, 46, 0.07)) * pluck(t, 0.001, 0.16);
             v += lowCut.lowPass(noise.next(), 1500) * pluck(t, 0.0005, 0.004) * 0.8;
             break;
-        case Instrument::snare:
+        case Drum::snare:
             ring.step(noise.next(), 1900, 0.9);
             v = ring.band * pluck(t, 0.001, 0.07) * 0.9 + triangle(body, glide(t, 240, 170, 0.05)) * pluck(t, 0.001, 0.04) * 0.6;
             break;
-        case Instrument::hat:
-        case Instrument::openHat:
-            v = highCut.highPass(noise.next(), 7000) * pluck(t, 0.0005, kind == Instrument::hat ? 0.014 : 0.08);
+        case Drum::hat:
+        case Drum::openHat:
+            v = highCut.highPass(noise.next(), 7000) * pluck(t, 0.0005, kind == Drum::hat ? 0.014 : 0.08);
             break;
         default:
             break;
@@ -264,7 +264,7 @@ std::vector<float> renderSong(const Song& song)
     const double stepSeconds = static_cast<double>(stepSamples) / rate;
 
     std::map<int, std::vector<float>> drumKit;
-    const Instrument kit[] = {Instrument::kick, Instrument::snare, Instrument::hat, Instrument::openHat};
+    const Drum kit[] = {Drum::kick, Drum::snare, Drum::hat, Drum::openHat};
     for (int k = 0; k < 4; k++) drumKit[k] = renderDrum(kit[k], 900 + k);
 
     for (size_t bar = 0; bar < bars; bar++) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "media.h"
+#include "scene.h"
 
 namespace {
 
@@ -95,8 +96,6 @@ Picture makeContactSheet(const std::vector<Picture>& cells, const Palette& palet
 // ---------------------------------------------------------------------------
 // The title and the ending as the game composes them, and two views of a
 // level (before any colour and with colours collected).
-
-#include "scene.h"
 
 namespace {
 

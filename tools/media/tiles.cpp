@@ -28,7 +28,6 @@ const Colour iron = rgb(0x535a6c);
 const Colour gold = rgb(0xf0c040);
 const Colour pearl = rgb(0xf4f1ea);
 const Colour neutralLight = rgb(0xf2f2f2);
-const Colour black = rgb(0x000000);
 const Colour ink = rgb(0x14121c);
 
 // The seven colours, in the game's order: red, orange, yellow, green, blue,
