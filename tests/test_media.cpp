@@ -173,6 +173,25 @@ TEST(Media, TileSheetCellsHoldTheirArt)
     }
 }
 
+TEST(Media, TitlePicturesLeaveTheSkyClear)
+{
+    REQUIRE_MEDIA();
+    std::string video = decodeVideo(shipped("data/title.flc"));
+    ASSERT_EQ(video.size(), 5u * 320 * 200 * 3);
+    // The sheet holds frames 0, 1, 2 after the skipped first frame. The ending
+    // draws frame 0 over frames 2 and 1, so all three need clear sky, and each
+    // needs a picture in it.
+    for (int n = 0; n < 3; n++) {
+        Frame f = frameOf(video, 320, 200, n + 1);
+        int clear = f.clearCount();
+        EXPECT_GT(clear, 320 * 200 / 5) << "frame " << n;
+        EXPECT_LT(clear, 320 * 200 * 4 / 5) << "frame " << n;
+        for (int x = 0; x < 320; x++) EXPECT_TRUE(f.clear(x, 0)) << "frame " << n << " top row, x " << x;
+    }
+    EXPECT_NE(video.substr(1 * 192000, 192000), video.substr(2 * 192000, 192000));
+    EXPECT_NE(video.substr(2 * 192000, 192000), video.substr(3 * 192000, 192000));
+}
+
 namespace {
 
 struct Rgba {
