@@ -1,0 +1,22 @@
+// enemy.h -- the enemy record and the size of the enemy table.
+//
+// The table has maxEnemies records indexed 1..maxEnemies (element 0 is never
+// used), owned by the game's main flow and reused from level to level without
+// being cleared: the level loader fills records 1..enemyCount.
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t maxEnemies = 200;
+
+struct ENEMY {
+    int32_t kind = 0;              // 0 none, 1 walker, 2 vertical bouncer, 3 horizontal bouncer
+    double x = 0, y = 0;           // foot point of a walker, centre line of a bouncer
+    double vx = 0;                 // bouncers: horizontal speed; walkers: colour slot of their speed
+    double vy = 0;                 // vertical bouncers: vertical speed
+    double groundY = 0;            // walkers: ground line
+    int32_t spawnX = 0, spawnY = 0;   // where a walker is put back
+    int32_t dir = 0;               // walkers: 1 right, -1 left, 0 = choose on the next move
+    int32_t angle = 0;             // degrees, 0..359
+    uint32_t color = 0xFFFFFFFFu;  // walker tint, ARGB
+};

@@ -1,0 +1,10 @@
+// level_colours.h -- the tints of a level that change as colour letters are
+// collected.
+//
+// Set back to their level-start values by the level start; changed by the
+// colour pickups.
+#pragma once
+
+#include <cstdint>
+
+extern uint32_t lifeItemColor;   // ARGB tint of the extra-life items ("m" cells)
