@@ -3,8 +3,9 @@
 // Loads (LOADMAP, face merging included) a full 1000 x 1000 level and a
 // typical 60 x 30 one, and times a plain memset of the whole tile table in the
 // same run as the reference: the last line is the slower load divided by that
-// memset. Also prints how many GETTILE and GETGROUND calls a second the map
-// answers and the memory of the tile table.
+// memset. Also prints the load of a full map of random characters, how many
+// GETTILE and GETGROUND calls a second the map answers and the memory of the
+// tile table.
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -30,36 +32,69 @@ double seconds()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Median time of `runs` calls, in seconds.
-double medianTime(int runs, const std::function<void()>& work)
+double timeOf(const std::function<void()>& work)
 {
-    std::vector<double> times;
-    for (int i = 0; i < runs; i++) {
-        double begin = seconds();
-        work();
-        times.push_back(seconds() - begin);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    const double begin = seconds();
+    work();
+    return seconds() - begin;
 }
 
-// A level of `rows` lines of `columns` characters, mostly ground and air with
-// every other kind of cell scattered in, as a level designer would draw it.
-std::string makeLevel(int rows, int columns, uint64_t seed)
+double median(std::vector<double> values)
 {
-    seedGameRandom(seed);
-    const std::string rare = "'.=MW3E*mROYGBDPKroygbdpk%H+";
-    std::string text;
-    for (int row = 1; row <= rows; row++) {
-        for (int column = 1; column <= columns; column++) {
-            double r = gameRandom();
-            char ch = ' ';
-            if (row == 2 && column == 2) ch = 'x';
-            else if (r < 0.35) ch = '#';
-            else if (r < 0.40) ch = rare[static_cast<size_t>(gameRandom() * static_cast<double>(rare.size()))];
-            else if (r < 0.401) ch = "esS"[static_cast<int>(gameRandom() * 3)];
-            text += ch;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// A level as a designer draws one: platforms of ground blocks in bands of
+// five rows over a floor, walls of background cells behind them, ladders, dots
+// and other items on the platforms, colour blocks, spikes and enemies, and
+// the start. Rows of `columns` characters, each with a line end.
+std::string makeLevel(int rows, int columns, uint32_t seed)
+{
+    std::mt19937 pick(seed);
+    auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(pick) < p; };
+    auto among = [&](const char* choices) { return choices[pick() % strlen(choices)]; };
+    std::vector<std::string> grid(static_cast<size_t>(rows), std::string(static_cast<size_t>(columns), ' '));
+    auto put = [&](int row, int column, char ch) {
+        if (row >= 0 && row < rows && column >= 0 && column < columns) grid[row][column] = ch;
+    };
+    for (int row = rows - 2; row < rows; row++) {
+        for (int column = 0; column < columns; column++) put(row, column, '#');
+    }
+    for (int band = 4; band < rows - 2; band += 5) {
+        for (int column = static_cast<int>(pick() % 8); column < columns;) {
+            const int length = 4 + static_cast<int>(pick() % 14);
+            const char block = chance(0.8) ? '#' : among("%H");
+            const char colour = among("roygbdp");
+            const bool coloured = chance(0.1);
+            for (int i = 0; i < length; i++) {
+                put(band, column + i, coloured ? colour : block);
+                if (chance(0.3)) put(band - 1, column + i, '.');
+                else if (chance(0.04)) put(band - 1, column + i, among("MRmK+*"));
+                if (chance(0.15)) put(band - 2, column + i, '\'');
+            }
+            if (chance(0.3)) put(band - 1, column + length / 2, among("esS"));
+            if (chance(0.2)) {
+                for (int i = 1; i <= 4; i++) put(band + i, column + length, '=');
+            }
+            column += length + 3 + static_cast<int>(pick() % 10);
         }
+    }
+    put(rows - 3, 1, 'x');
+    std::string text;
+    for (const std::string& line : grid) text += line + "\n";
+    return text;
+}
+
+// Every cell one of the level characters, drawn independently: no level
+// looks like this, but it is the worst case for the reader's branches.
+std::string makeNoise(int rows, int columns, uint32_t seed)
+{
+    std::mt19937 pick(seed);
+    const std::string characters = "    ###'.=MW3E*mROYGBDPKroygbdpk%H+esS";
+    std::string text;
+    for (int row = 0; row < rows; row++) {
+        for (int column = 0; column < columns; column++) text += characters[pick() % characters.size()];
         text += '\n';
     }
     return text;
@@ -86,20 +121,28 @@ int main()
     // row of the map is read and merged.
     const std::string fullPath = std::string(folder) + "/full.map";
     const std::string typicalPath = std::string(folder) + "/typical.map";
+    const std::string noisePath = std::string(folder) + "/noise.map";
     writeText(fullPath, makeLevel(1000, 999, 1));
     writeText(typicalPath, makeLevel(30, 60, 2));
+    writeText(noisePath, makeNoise(1000, 999, 3));
     tilesTexture = 1;
+    seedGameRandom(1);
 
-    // Warm up: the first touch of the table maps its pages.
-    LOADMAP(fullPath, levelMap, player, enemies);
-    const int runs = 9;
-    double memsetTime = medianTime(runs, [] { std::memset(static_cast<void*>(levelMap), 0, sizeof(levelMap)); });
-    double fullTime = medianTime(runs, [&] { LOADMAP(fullPath, levelMap, player, enemies); });
-    double optimizeTime = medianTime(runs, [] { OPTIMIZEMAP(levelMap); });
-    double typicalTime = medianTime(runs, [&] { LOADMAP(typicalPath, levelMap, player, enemies); });
-    memsetTime = std::min(memsetTime, medianTime(runs, [] {
-        std::memset(static_cast<void*>(levelMap), 0, sizeof(levelMap));
-    }));
+    // NOTE: the loads and the memset take turns, so that a busy machine slows
+    // them alike; each figure is the median of its runs.
+    LOADMAP(fullPath, levelMap, player, enemies);   // the first touch maps the table's pages
+    const int runs = 15;
+    std::vector<double> memsetTimes, fullTimes, typicalTimes, noiseTimes, optimizeTimes;
+    for (int run = 0; run < runs; run++) {
+        memsetTimes.push_back(timeOf([] { std::memset(static_cast<void*>(levelMap), 0, sizeof(levelMap)); }));
+        fullTimes.push_back(timeOf([&] { LOADMAP(fullPath, levelMap, player, enemies); }));
+        optimizeTimes.push_back(timeOf([] { OPTIMIZEMAP(levelMap); }));
+        typicalTimes.push_back(timeOf([&] { LOADMAP(typicalPath, levelMap, player, enemies); }));
+        noiseTimes.push_back(timeOf([&] { LOADMAP(noisePath, levelMap, player, enemies); }));
+    }
+    const double memsetTime = median(memsetTimes);
+    const double fullTime = median(fullTimes);
+    const double typicalTime = median(typicalTimes);
 
     LOADMAP(fullPath, levelMap, player, enemies);
     const int calls = 20000000;
@@ -110,11 +153,11 @@ int main()
         TILE tile = GETTILE((i * 37) % 40000 - 4000, (i * 101) % 40000 - 4000);
         sum += tile.solid + tile.faceTop;
     }
-    double getTileTime = seconds() - begin;
+    const double getTileTime = seconds() - begin;
     const int groundCalls = 200000;
     begin = seconds();
     for (int i = 0; i < groundCalls; i++) sum += GETGROUND((i * 37) % 32000, (i * 101) % 32000);
-    double getGroundTime = seconds() - begin;
+    const double getGroundTime = seconds() - begin;
     sink = sum;
     (void)sink;
 
@@ -123,14 +166,17 @@ int main()
     printf("memset_table: %.2f ms\n", memsetTime * 1e3);
     printf("load_full_1000x1000: %.2f ms\n", fullTime * 1e3);
     printf("load_typical_60x30: %.2f ms\n", typicalTime * 1e3);
-    printf("optimizemap_full: %.2f ms\n", optimizeTime * 1e3);
+    printf("load_noise_1000x1000: %.2f ms\n", median(noiseTimes) * 1e3);
+    printf("optimizemap_full: %.2f ms\n", median(optimizeTimes) * 1e3);
     printf("gettile_calls: %.1f million/s\n", calls / getTileTime / 1e6);
     printf("getground_calls: %.2f million/s\n", groundCalls / getGroundTime / 1e6);
     printf("ratio_typical: %.2f\n", typicalTime / memsetTime);
+    printf("ratio_noise: %.2f\n", median(noiseTimes) / memsetTime);
     printf("ratio: %.2f\n", std::max(fullTime, typicalTime) / memsetTime);
 
     unlink(fullPath.c_str());
     unlink(typicalPath.c_str());
+    unlink(noisePath.c_str());
     rmdir(folder);
     return 0;
 }

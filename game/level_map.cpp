@@ -54,17 +54,26 @@ struct CellCode {
 
 // NOTE: the text has to be read row by row (that is the order of the line
 // ends and of the random draws) while the map is stored column by column.
-// The loader reads the characters into this small row-major grid, then writes
-// the map in the order of its memory: written row by row, every cell of the
-// 84 MB table would fall on a page of its own.
-CellCode cellCodes[mapSize + 1][mapSize + 1];   // [row][column]
-// Rows 1..textRows of cellCodes hold what the text gave; the rows after them
-// are empty cells.
+// The loader reads the characters into this small grid, stored like the map,
+// then writes the map in the order of its memory: written row by row, every
+// cell of the 84 MB table would fall on a page of its own.
+CellCode cellCodes[mapSize + 1][mapSize + 1];   // [column][row]
+// Row r of cellCodes holds columns 1..rowLength[r]; the cells after them, and
+// every cell of the rows after textRows, are empty.
+int32_t rowLength[mapSize + 1];
 int32_t textRows = 0;
+
 // The reset cell of each character as the character table makes it, its
 // symbol included.
 TILE cellTemplates[256];
 uint8_t characterRoles[256];
+// Characters whose cells the face merging can change.
+bool mergedCharacters[256];
+
+CellCode codeAt(int32_t column, int32_t row)
+{
+    return column <= rowLength[row] ? cellCodes[column][row] : CellCode{0, 0};
+}
 
 char lowerLetter(char letter)
 {
@@ -171,6 +180,10 @@ void buildCellTemplates()
         characterRoles[i] = static_cast<uint8_t>((cellTemplates[i].faceFront == frameGroundFront ? drawsFront : 0) |
                                                  (cellTemplates[i].faceTop == frameGroundTop ? drawsTop : 0));
     }
+    for (int i = 0; i < 256; i++) {
+        const TILE& cell = cellTemplates[i];
+        mergedCharacters[i] = cell.solid || cell.item || mergedBySymbol[i];
+    }
     characterRoles[static_cast<uint8_t>('x')] |= startsLevel;
     for (char ch : {'e', 's', 'S'}) characterRoles[static_cast<uint8_t>(ch)] |= addsEnemy;
     for (char ch : {'\r', '\n'}) characterRoles[static_cast<uint8_t>(ch)] |= endsLine;
@@ -224,17 +237,17 @@ void readCells(const std::string& text, PLAYER& player, ENEMY (&enemies)[maxEnem
     int32_t enemyNumber = 0;
     int32_t row = 1;
     for (; row <= mapSize && p < length; row++) {
-        CellCode* line = cellCodes[row];
-        const CellCode* lineAbove = cellCodes[row - 1];
         int32_t column = 1;
         while (column <= mapSize && p < length) {
             const char ch = text[p++];
-            CellCode& code = line[column];
+            CellCode& code = cellCodes[column][row];
             code = {ch, 0};
             const uint8_t role = characterRoles[static_cast<uint8_t>(ch)];
             column++;
             if (role == 0) continue;
-            if (role & (drawsFront | drawsTop)) code.variants = drawVariants(role, row > 1 ? lineAbove[column - 1].ch : 0);
+            if (role & (drawsFront | drawsTop)) {
+                code.variants = drawVariants(role, row > 1 ? codeAt(column - 1, row - 1).ch : 0);
+            }
             if (role & startsLevel) {
                 player.startX = (column - 1) * cellSize;
                 player.startY = row * cellSize + 16;
@@ -252,9 +265,10 @@ void readCells(const std::string& text, PLAYER& player, ENEMY (&enemies)[maxEnem
         }
         // NOTE: the cells after a line end are reset like those past the end
         // of the text, so that nothing of the previous level stays in them.
-        std::memset(static_cast<void*>(line + column), 0, sizeof(CellCode) * static_cast<size_t>(mapSize + 1 - column));
+        rowLength[row] = column - 1;
     }
     textRows = row - 1;
+    for (; row <= mapSize; row++) rowLength[row] = 0;
 }
 
 // Hides the faces between two touching boxes: at equal depth both, otherwise
@@ -265,42 +279,38 @@ void hideTouchingFaces(int32_t depth, int32_t neighbourDepth, int32_t& face, int
     if (depth <= neighbourDepth) face = -1;
 }
 
-// The face-merging pass on one column, from row height - 1 up to row 1.
-// NOTE: each cell's step reads and writes only the cell, its left neighbour
-// and its lower neighbour, and the only value handed from step to step is the
-// depth of background cells, passed upwards. Columns left to right, each from
-// the bottom up, therefore give the same map as rows from the bottom up, each
-// left to right, and they follow the map's storage.
-void mergeColumn(TileMap& map, int32_t column, int32_t height)
+// The face-merging step of one cell with its left neighbour and the cell below.
+// NOTE: a step reads and writes only these three cells, and the only value
+// handed from step to step is the depth of background cells, passed upwards.
+// Columns left to right, each from the bottom up, therefore give the same map
+// as rows from the bottom up, each left to right, and they follow the map's
+// storage.
+inline void mergeCell(TILE& cell, TILE& leftCell, TILE& below, int32_t row)
 {
-    TILE* cells = map[column];
-    TILE* left = map[column - 1];
-    for (int32_t row = height - 1; row >= 1; row--) {
-        TILE& cell = cells[row];
-        if (!cell.solid && !cell.item && !mergedBySymbol[static_cast<uint8_t>(cell.symbol)]) continue;
-        TILE& leftCell = left[row];
-        TILE& below = cells[row + 1];
+    const bool bySymbol = mergedBySymbol[static_cast<uint8_t>(cell.symbol)];
+    if (!cell.solid && !cell.item && !bySymbol) return;
+    if (bySymbol) {
         if (cell.symbol == '\'') {
             cell.depth = below.depth;
-        } else if (mergedBySymbol[static_cast<uint8_t>(cell.symbol)]) {
+        } else {
             if (leftCell.symbol == cell.symbol) cell.faceLeft = -1;
             if (below.symbol == cell.symbol) cell.faceBottom = -1;
         }
-        if (row < mapSize && cell.item != 0 && below.faceTop != -1) cell.grounded = 1;
-        if (cell.solid) {
-            if (leftCell.solid && leftCell.faceFront > -1) {
-                hideTouchingFaces(cell.depth, leftCell.depth, cell.faceLeft, leftCell.faceRight);
-            }
-            if (below.solid && below.faceFront > -1) {
-                hideTouchingFaces(cell.depth, below.depth, cell.faceBottom, below.faceTop);
-            }
+    }
+    if (row < mapSize && cell.item != 0 && below.faceTop != -1) cell.grounded = 1;
+    if (cell.solid) {
+        if (leftCell.solid && leftCell.faceFront > -1) {
+            hideTouchingFaces(cell.depth, leftCell.depth, cell.faceLeft, leftCell.faceRight);
+        }
+        if (below.solid && below.faceFront > -1) {
+            hideTouchingFaces(cell.depth, below.depth, cell.faceBottom, below.faceTop);
         }
     }
 }
 
 // The cell of a character read from the text, with the top face that marks
 // a start or checkpoint above it and its drawn variants.
-void makeCell(TILE& cell, CellCode code, char above)
+inline void makeCell(TILE& cell, CellCode code, char above)
 {
     cell = cellTemplates[static_cast<uint8_t>(code.ch)];
     if (code.variants | (above == 'x') | (above == '+')) {
@@ -314,26 +324,29 @@ void makeCell(TILE& cell, CellCode code, char above)
 }
 
 // Writes every cell of the map from cellCodes, column by column, and merges
-// the faces of each column as soon as it and its left neighbour are final.
+// the faces on the way (OPTIMIZEMAP): each column is made from the bottom up,
+// and each cell merged as soon as it is made, while it is still in the cache.
 void writeCells(TileMap& map)
 {
-    const int32_t height = mapHeight;
+    const TILE empty;
+    const int32_t mergedRows = mapHeight - 1;
     const int32_t lastMergedColumn = mapWidth - 1;
     const int32_t rows = textRows;
     for (int32_t column = 1; column <= mapSize; column++) {
         TILE* cells = map[column];
-        char above = 0;
-        for (int32_t row = 1; row <= rows; row++) {
-            const CellCode code = cellCodes[row][column];
-            makeCell(cells[row], code, above);
-            above = code.ch;
+        TILE* left = map[column - 1];
+        for (int32_t row = rows + 2; row <= mapSize; row++) cells[row] = empty;
+        CellCode code = codeAt(column, rows);
+        if (rows < mapSize) makeCell(cells[rows + 1], {0, 0}, code.ch);
+        const bool merged = column >= 2 && column <= lastMergedColumn;
+        for (int32_t row = rows; row >= 1; row--) {
+            const CellCode codeAbove = codeAt(column, row - 1);
+            makeCell(cells[row], code, codeAbove.ch);
+            if (merged && row <= mergedRows && mergedCharacters[static_cast<uint8_t>(code.ch)]) {
+                mergeCell(cells[row], left[row], cells[row + 1], row);
+            }
+            code = codeAbove;
         }
-        if (rows < mapSize) {
-            makeCell(cells[rows + 1], {0, 0}, above);
-            const TILE& empty = cellTemplates[0];
-            for (int32_t row = rows + 2; row <= mapSize; row++) cells[row] = empty;
-        }
-        if (column >= 2 && column <= lastMergedColumn) mergeColumn(map, column, height);
     }
 }
 
@@ -363,7 +376,11 @@ void OPTIMIZEMAP(TileMap& map)
 {
     const int32_t width = std::clamp(mapWidth, 0, mapSize);
     const int32_t height = std::clamp(mapHeight, 0, mapSize);
-    for (int32_t column = 2; column <= width - 1; column++) mergeColumn(map, column, height);
+    for (int32_t column = 2; column <= width - 1; column++) {
+        TILE* cells = map[column];
+        TILE* left = map[column - 1];
+        for (int32_t row = height - 1; row >= 1; row--) mergeCell(cells[row], left[row], cells[row + 1], row);
+    }
 }
 
 int32_t wrapMapIndex(int64_t index)
