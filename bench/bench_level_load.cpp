@@ -144,19 +144,27 @@ int main()
     const double fullTime = median(fullTimes);
     const double typicalTime = median(typicalTimes);
 
+    // The queries as a frame asks them: positions around the camera, where
+    // the ball, the enemies and the pickups are.
     LOADMAP(fullPath, levelMap, player, enemies);
+    std::mt19937 pick(4);
+    std::vector<double> xs, ys;
+    for (int i = 0; i < 4096; i++) {
+        xs.push_back(16000 + std::uniform_real_distribution<double>(-384, 384)(pick));
+        ys.push_back(16000 + std::uniform_real_distribution<double>(-240, 240)(pick));
+    }
     const int calls = 20000000;
     volatile int32_t sink = 0;
     int32_t sum = 0;
     double begin = seconds();
     for (int i = 0; i < calls; i++) {
-        TILE tile = GETTILE((i * 37) % 40000 - 4000, (i * 101) % 40000 - 4000);
+        TILE tile = GETTILE(xs[i & 4095], ys[i & 4095]);
         sum += tile.solid + tile.faceTop;
     }
     const double getTileTime = seconds() - begin;
-    const int groundCalls = 200000;
+    const int groundCalls = 1000000;
     begin = seconds();
-    for (int i = 0; i < groundCalls; i++) sum += GETGROUND((i * 37) % 32000, (i * 101) % 32000);
+    for (int i = 0; i < groundCalls; i++) sum += GETGROUND(xs[i & 4095], ys[i & 4095]);
     const double getGroundTime = seconds() - begin;
     sink = sum;
     (void)sink;

@@ -16,7 +16,18 @@
 #include "game/level_colours.h"
 #include "game/media.h"
 
-TileMap levelMap;
+namespace {
+
+struct MapStorage {
+    TileMap cells;
+};
+
+}  // namespace
+
+// NOTE: allocated when the program starts rather than declared as an array:
+// the non-zero defaults of a million records would otherwise be stored in
+// the program file. Never freed.
+TileMap& levelMap = (new MapStorage)->cells;
 int32_t mapWidth = 0;
 int32_t mapHeight = 0;
 int32_t enemyCount = 0;
@@ -385,6 +396,7 @@ void OPTIMIZEMAP(TileMap& map)
 
 int32_t wrapMapIndex(int64_t index)
 {
+    if (index >= 1 && index <= mapSize) return static_cast<int32_t>(index);
     int64_t wrapped = (index - 1) % mapSize;
     if (wrapped < 0) wrapped += mapSize;
     return static_cast<int32_t>(wrapped + 1);

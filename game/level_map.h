@@ -52,7 +52,7 @@ using TileMap = TILE[mapSize + 1][mapSize + 1];
 
 // The level map: one fixed allocation that lives until the program ends.
 // Every cell holds the record's defaults when the program starts.
-extern TileMap levelMap;
+extern TileMap& levelMap;
 // 1 for a file without a line break, otherwise 1000.
 extern int32_t mapWidth;
 // 1 plus the number of line breaks read, at most 1000.
