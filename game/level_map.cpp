@@ -8,6 +8,11 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/config_file.h"
 #include "engine/core/log.h"
@@ -69,9 +74,8 @@ struct CellCode {
 // then writes the map in the order of its memory: written row by row, every
 // cell of the 84 MB table would fall on a page of its own.
 CellCode cellCodes[mapSize + 1][mapSize + 1];   // [column][row]
-// Row r of cellCodes holds columns 1..rowLength[r]; the cells after them, and
-// every cell of the rows after textRows, are empty.
-int32_t rowLength[mapSize + 1];
+// Rows 1..textRows of cellCodes hold what the text gave; the rows after them
+// are empty cells.
 int32_t textRows = 0;
 
 // The reset cell of each character as the character table makes it, its
@@ -80,11 +84,9 @@ TILE cellTemplates[256];
 uint8_t characterRoles[256];
 // Characters whose cells the face merging can change.
 bool mergedCharacters[256];
-
-CellCode codeAt(int32_t column, int32_t row)
-{
-    return column <= rowLength[row] ? cellCodes[column][row] : CellCode{0, 0};
-}
+// The top face a character marks on the cell below it: the start and the
+// checkpoints; 0 for the others.
+uint8_t marksBelow[256];
 
 char lowerLetter(char letter)
 {
@@ -195,6 +197,8 @@ void buildCellTemplates()
         const TILE& cell = cellTemplates[i];
         mergedCharacters[i] = cell.solid || cell.item || mergedBySymbol[i];
     }
+    marksBelow[static_cast<uint8_t>('x')] = frameTopUnderStart;
+    marksBelow[static_cast<uint8_t>('+')] = frameTopUnderCheckpoint;
     characterRoles[static_cast<uint8_t>('x')] |= startsLevel;
     for (char ch : {'e', 's', 'S'}) characterRoles[static_cast<uint8_t>(ch)] |= addsEnemy;
     for (char ch : {'\r', '\n'}) characterRoles[static_cast<uint8_t>(ch)] |= endsLine;
@@ -243,27 +247,29 @@ void addEnemy(ENEMY (&enemies)[maxEnemies + 1], int32_t& enemyNumber, char ch, i
 // the enemies and the draws of the block variants.
 void readCells(const std::string& text, PLAYER& player, ENEMY (&enemies)[maxEnemies + 1])
 {
+    const char* const characters = text.data();
     const size_t length = text.size();
     size_t p = 0;
     int32_t enemyNumber = 0;
     int32_t row = 1;
     for (; row <= mapSize && p < length; row++) {
-        int32_t column = 1;
-        while (column <= mapSize && p < length) {
-            const char ch = text[p++];
+        const size_t rowEnd = std::min(length, p + mapSize);
+        int32_t column = 0;
+        while (p < rowEnd) {
+            const char ch = characters[p++];
+            column++;
             CellCode& code = cellCodes[column][row];
             code = {ch, 0};
             const uint8_t role = characterRoles[static_cast<uint8_t>(ch)];
-            column++;
             if (role == 0) continue;
             if (role & (drawsFront | drawsTop)) {
-                code.variants = drawVariants(role, row > 1 ? codeAt(column - 1, row - 1).ch : 0);
+                code.variants = drawVariants(role, row > 1 ? cellCodes[column][row - 1].ch : 0);
             }
             if (role & startsLevel) {
-                player.startX = (column - 1) * cellSize;
+                player.startX = column * cellSize;
                 player.startY = row * cellSize + 16;
             }
-            if (role & addsEnemy) addEnemy(enemies, enemyNumber, ch, column - 1, row);
+            if (role & addsEnemy) addEnemy(enemies, enemyNumber, ch, column, row);
             if (role & endsLine) {
                 // A lone CR is taken as CR LF: the next character is skipped whatever it is.
                 if (ch == '\r') p++;
@@ -276,10 +282,9 @@ void readCells(const std::string& text, PLAYER& player, ENEMY (&enemies)[maxEnem
         }
         // NOTE: the cells after a line end are reset like those past the end
         // of the text, so that nothing of the previous level stays in them.
-        rowLength[row] = column - 1;
+        for (column++; column <= mapSize; column++) cellCodes[column][row] = {0, 0};
     }
     textRows = row - 1;
-    for (; row <= mapSize; row++) rowLength[row] = 0;
 }
 
 // Hides the faces between two touching boxes: at equal depth both, otherwise
@@ -324,9 +329,9 @@ inline void mergeCell(TILE& cell, TILE& leftCell, TILE& below, int32_t row)
 inline void makeCell(TILE& cell, CellCode code, char above)
 {
     cell = cellTemplates[static_cast<uint8_t>(code.ch)];
-    if (code.variants | (above == 'x') | (above == '+')) {
-        if (above == 'x') cell.faceTop = frameTopUnderStart;
-        else if (above == '+') cell.faceTop = frameTopUnderCheckpoint;
+    const uint8_t mark = marksBelow[static_cast<uint8_t>(above)];
+    if (code.variants | mark) {
+        if (mark) cell.faceTop = mark;
         if (code.variants & frontVariant12) cell.faceFront = 12;
         if (code.variants & frontVariant10) cell.faceFront = 10;
         if (code.variants & topVariant4) cell.faceTop = 4;
@@ -334,31 +339,65 @@ inline void makeCell(TILE& cell, CellCode code, char above)
     }
 }
 
+// Copies into the map past the caches where the processor allows it.
+// NOTE: the map is far larger than any cache and is not read back during the
+// load; ordinary stores would first fetch every line they are about to fill.
+void copyPastCache(void* destination, const void* source, size_t size)
+{
+#if defined(__SSE2__)
+    auto* to = static_cast<char*>(destination);
+    auto* from = static_cast<const char*>(source);
+    const size_t head = std::min(size, (16 - reinterpret_cast<uintptr_t>(to) % 16) % 16);
+    std::memcpy(to, from, head);
+    to += head;
+    from += head;
+    size -= head;
+    for (; size >= 64; size -= 64, to += 64, from += 64) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 48));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to), a);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + 16), b);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + 32), c);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + 48), d);
+    }
+    std::memcpy(to, from, size);
+#else
+    std::memcpy(destination, source, size);
+#endif
+}
+
 // Writes every cell of the map from cellCodes, column by column, and merges
 // the faces on the way (OPTIMIZEMAP): each column is made from the bottom up,
 // and each cell merged as soon as it is made, while it is still in the cache.
+// The empty rows after the text are copied past the cache.
 void writeCells(TileMap& map)
 {
-    const TILE empty;
-    const int32_t mergedRows = mapHeight - 1;
-    const int32_t lastMergedColumn = mapWidth - 1;
+    static const std::vector<TILE> emptyColumn(mapSize + 1);
     const int32_t rows = textRows;
+    const int32_t mergedRows = std::min(mapHeight - 1, rows);
+    const int32_t lastMergedColumn = mapWidth - 1;
     for (int32_t column = 1; column <= mapSize; column++) {
-        TILE* cells = map[column];
-        TILE* left = map[column - 1];
-        for (int32_t row = rows + 2; row <= mapSize; row++) cells[row] = empty;
-        CellCode code = codeAt(column, rows);
-        if (rows < mapSize) makeCell(cells[rows + 1], {0, 0}, code.ch);
-        const bool merged = column >= 2 && column <= lastMergedColumn;
-        for (int32_t row = rows; row >= 1; row--) {
-            const CellCode codeAbove = codeAt(column, row - 1);
-            makeCell(cells[row], code, codeAbove.ch);
-            if (merged && row <= mergedRows && mergedCharacters[static_cast<uint8_t>(code.ch)]) {
-                mergeCell(cells[row], left[row], cells[row + 1], row);
-            }
-            code = codeAbove;
+        TILE* const cells = map[column];
+        TILE* const left = map[column - 1];
+        const CellCode* const codes = cellCodes[column];
+        if (rows + 2 <= mapSize) {
+            copyPastCache(&cells[rows + 2], emptyColumn.data(), sizeof(TILE) * static_cast<size_t>(mapSize - rows - 1));
+        }
+        if (rows < mapSize) makeCell(cells[rows + 1], {0, 0}, rows >= 1 ? codes[rows].ch : 0);
+        const int32_t lastUnmerged = column >= 2 && column <= lastMergedColumn ? mergedRows + 1 : 1;
+        int32_t row = rows;
+        for (; row >= lastUnmerged; row--) makeCell(cells[row], codes[row], codes[row - 1].ch);
+        for (; row >= 1; row--) {
+            const CellCode code = codes[row];
+            makeCell(cells[row], code, codes[row - 1].ch);
+            if (mergedCharacters[static_cast<uint8_t>(code.ch)]) mergeCell(cells[row], left[row], cells[row + 1], row);
         }
     }
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
 }
 
 }  // namespace
