@@ -13,6 +13,7 @@
 #include "engine/core/engine_state.h"
 #include "engine/core/log.h"
 #include "engine/core/numbers.h"
+#include "engine/graphics/texture.h"
 #include "engine/input/player_input.h"
 #include "engine/input/rumble.h"
 #include "engine/platform/system.h"
@@ -29,8 +30,8 @@ void ZENT_CLEAR()
     engine.framesThisSecond = engine.targetFps;
 
     // Camera reset (ZENT_CAMERA with seven zeros) and ZENT_CLEARPARTICLES run
-    // here once the drawing code provides them, then the release of all
-    // textures (ZENT_DELETETEXTURE(-1)) before the sounds and the music.
+    // here once the drawing code provides them.
+    ZENT_DELETETEXTURE(-1);
     ZENT_DELETESOUND(-1);
     ZENT_DELETEMUSIC();
     // Light and fog back to their start values and ZENT_CLS(0, 0, 0, 255)
@@ -39,8 +40,8 @@ void ZENT_CLEAR()
     windowProcessEvents();
     displayRestoreAttributes();
 
-    // The texture and sprite tables are made anew here, beside the sound
-    // table, once they exist.
+    // The sprite table is made anew here, beside the others, once it exists.
+    createTextureTable();
     createSoundTable();
 }
 

@@ -17,6 +17,7 @@
 #include "engine/core/numbers.h"
 #include "engine/core/shutdown.h"
 #include "engine/core/string_utils.h"
+#include "engine/graphics/texture.h"
 #include "engine/input/input_devices.h"
 #include "engine/input/input_polling.h"
 #include "engine/input/rumble.h"
@@ -138,7 +139,8 @@ void ZENT_PROGRAMSTART(int argc, char** argv)
     configPath = platformExecutableDir() + "/" + APPNAME() + ".conf";
 
     inputThreadProc = ZENT_POLLINPUT;
-    // The texture and sprite tables are created here once they exist.
+    createTextureTable();
+    // The sprite table is created here once it exists.
     intervalThreadProc = ZENT_INTERFRAMEINTERVAL;
 
     loadRumbleLibrary();

@@ -1,0 +1,134 @@
+// flc_play.cpp -- FLCPLAY: an animation played on the screen at its own pace,
+// optionally stopped by the player.
+#include <GL/gl.h>
+
+#include "engine/core/engine_state.h"
+#include "engine/core/log.h"
+#include "engine/graphics/flc.h"
+#include "engine/graphics/texture.h"
+#include "engine/platform/system.h"
+
+FlcPlayerHooks flcPlayerHooks;
+
+namespace {
+
+constexpr int32_t scanEscape = 1;
+constexpr int32_t scanEnter = 28;
+
+// One textured triangle strip of four vertices from client arrays, normals
+// (0, 1, 0), as every textured quad of the engine is submitted.
+void submitQuad(const float (&positions)[12], const double (&coords)[8])
+{
+    static const float normals[12] = {0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0};
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glNormalPointer(GL_FLOAT, 0, normals);
+    glTexCoordPointer(2, GL_DOUBLE, 0, coords);
+    glVertexPointer(3, GL_FLOAT, 0, positions);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
+void showFrameOpengl(Image* frame, int32_t& playbackTexture, int32_t x, int32_t y, float zoomX, float zoomY,
+                     int32_t transparent)
+{
+    if (transparent) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        glDisable(GL_BLEND);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    GLUPLOADBGRATEXTURE(playbackTexture, frame, 0, engine.textureFilter, 0);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, engine.screenWidth, engine.screenHeight, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, GLuint(playbackTexture));
+    glTranslatef(float(x), float(y), 0);
+    glScalef(zoomX, zoomY, 0);
+    glColor4ub(255, 255, 255, 255);
+
+    const float width = flcHeader().width, height = flcHeader().height;
+    const double u = frame->width ? width / frame->width : 0.0;
+    const double v = frame->height ? height / frame->height : 0.0;
+    const float positions[12] = {0, 0, 0, 0, height, 0, width, 0, 0, width, height, 0};
+    const double coords[8] = {0, 0, 0, v, u, 0, u, v};
+    submitQuad(positions, coords);
+    glFlush();
+    if (flcPlayerHooks.present) flcPlayerHooks.present();
+}
+
+void showFrameSoftware(Image* frame, int32_t x, int32_t y, int32_t transparent)
+{
+    Image* screen = flcPlayerHooks.softwareScreen ? flcPlayerHooks.softwareScreen() : nullptr;
+    if (screen) {
+        if (!transparent) copyImage(frame, screen, x, y);
+        else if (engine.screenDepth >= 24) blendImageByAlpha(frame, screen, x, y);
+        else copyImageMasked(frame, screen, x, y);
+    }
+    if (flcPlayerHooks.present) flcPlayerHooks.present();
+}
+
+bool stopRequested()
+{
+    const FlcPlayerHooks& hooks = flcPlayerHooks;
+    if (hooks.pollKeyboard) hooks.pollKeyboard();
+    if (hooks.pollInput) hooks.pollInput();
+    if (hooks.keyHeld && (hooks.keyHeld(scanEscape) || hooks.keyHeld(scanEnter))) return true;
+    if (hooks.closeWindow && hooks.closeWindow() != 0) return true;
+    return hooks.button && hooks.button(1, -1) != 0;
+}
+
+}  // namespace
+
+void FLCPLAY(int32_t x, int32_t y, float zoomX, float zoomY, const std::string& file, int32_t loops, double delay,
+             int32_t transparent, int32_t interruptible)
+{
+    flcTransparentZero = transparent;
+    flcDepth = engine.screenDepth;
+    flcOpenglLayout = engine.openglRenderer ? 1 : 0;
+    int32_t playbackTexture = -1;
+
+    bool stopped = false;
+    for (int32_t round = 0; round < loops && !stopped; round++) {
+        FLCOPEN(file);
+        bool firstFrame = true;
+        for (;;) {
+            double deadline = platformTimer() + delay / 1000.0;
+            Image* frame = FLCRENDERNEXTFRAME();
+            logDebug("FLC res:" + std::to_string(flcHeader().width) + "X" + std::to_string(flcHeader().height));
+            if (frame && !firstFrame) {
+                if (flcOpenglLayout) showFrameOpengl(frame, playbackTexture, x, y, zoomX, zoomY, transparent);
+                else showFrameSoftware(frame, x, y, transparent);
+            }
+            firstFrame = false;
+            if (delay > 0) {
+                while (platformTimer() <= deadline) platformSleep(1);
+            }
+            if (interruptible && stopRequested()) {
+                flcClose();
+                stopped = true;
+                break;
+            }
+            if (!frame) break;
+        }
+    }
+
+    if (engine.openglRenderer && playbackTexture >= 0) {
+        GLuint name = GLuint(playbackTexture);
+        glDeleteTextures(1, &name);
+        engine.boundTexture = 0;
+    }
+    flcClose();
+    if (flcPlayerHooks.takeKey) {
+        do {
+            platformSleep(1);
+        } while (flcPlayerHooks.takeKey() != 0);
+    }
+}
