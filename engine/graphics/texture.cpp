@@ -155,7 +155,14 @@ void ZENT_DELETETEXTURE(int32_t texture)
         return;
     }
     for (int32_t slot = 1; slot <= textureSlots; slot++) {
-        if (slot == fontTexture || slot == smallFontTexture) continue;
+        if (slot == fontTexture || slot == smallFontTexture) {
+            // The font's texture objects stay; its pictures would be lost
+            // with the record below, so they are released.
+            releaseSlotImage(textures[slot]);
+            releaseImage(textures[slot].tmpimage);
+            textures[slot].tmpimage = nullptr;
+            continue;
+        }
         deleteOneTexture(slot);
     }
     createTextureTable();
