@@ -130,13 +130,12 @@ inline uint32_t accumulate(uint32_t eagle, uint32_t scale2x, uint32_t doubled)
 
 // The smoothing pass in its order: offsets (dx, dy) with dx outer and dy
 // inner from -1 to 1; diagonals at strength 3, the rest at 15. A target
-// pixel receives the accumulator pixel at (x - dx, y - dy). The centre offset
-// is left out: it blends the accumulator onto its own copy and changes nothing.
+// pixel receives the accumulator pixel at (x - dx, y - dy).
 struct Tap {
     int32_t dx, dy, factor;
 };
-constexpr Tap smoothingTaps[8] = {
-    {-1, -1, 4}, {-1, 0, 16}, {-1, 1, 4}, {0, -1, 16}, {0, 1, 16}, {1, -1, 4}, {1, 0, 16}, {1, 1, 4},
+constexpr Tap smoothingTaps[9] = {
+    {-1, -1, 4}, {-1, 0, 16}, {-1, 1, 4}, {0, -1, 16}, {0, 0, 16}, {0, 1, 16}, {1, -1, 4}, {1, 0, 16}, {1, 1, 4},
 };
 
 inline uint32_t smoothTap(uint32_t value, uint32_t source, int32_t factor)
@@ -219,6 +218,7 @@ void scaleCombined(const Image* source, Image* destination)
             v = smoothTap(v, mid[x + 1], 16);   // (-1, 0)
             v = smoothTap(v, up[x + 1], 4);     // (-1, 1)
             v = smoothTap(v, down[x], 16);      // (0, -1)
+            v = smoothTap(v, p, 16);            // (0, 0): the earlier taps moved v off p
             v = smoothTap(v, up[x], 16);        // (0, 1)
             v = smoothTap(v, down[x - 1], 4);   // (1, -1)
             v = smoothTap(v, mid[x - 1], 16);   // (1, 0)
