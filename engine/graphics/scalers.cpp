@@ -9,6 +9,8 @@
 // nothing) taking a plain copy.
 #include "engine/graphics/scalers.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -21,10 +23,10 @@ namespace {
 // Makes the destination when it is empty; false when there is nothing to
 // scale into (no source, a picture too large, or a destination passed in
 // that is smaller than twice the source and would be written out of bounds).
-bool prepareDoubled(const Image* source, Image*& destination)
+bool prepareDoubled(const Image* source, Image*& destination, bool cleared = true)
 {
     if (!source) return false;
-    if (!destination) destination = createImage(source->width * 2, source->height * 2);
+    if (!destination) destination = createImage(source->width * 2, source->height * 2, cleared);
     if (!destination) return false;
     return destination->width >= source->width * 2 && destination->height >= source->height * 2;
 }
@@ -116,6 +118,24 @@ inline uint32_t blendPixel(uint32_t d, uint32_t s, int32_t factor)
     return out;
 }
 
+// The blend at strength 127 on a whole word: each byte becomes
+// d + (s - d) / 2 truncated towards zero, that is the average of d and s
+// rounded towards d.
+inline uint32_t blendHalf(uint32_t d, uint32_t s)
+{
+    uint32_t floorAverage = (s & d) + (((s ^ d) >> 1) & 0x7F7F7F7Fu);
+    uint32_t odd = (s ^ d) & 0x01010101u;
+    // Bytes where the floor average lies below d (d > s): there an odd sum
+    // rounds up. Compared in 16-bit lanes so that no borrow crosses bytes.
+    auto below = [](uint32_t f, uint32_t dd) {
+        uint32_t notBelow = (((f | 0x01000100u) - dd) >> 8) & 0x00010001u;
+        return notBelow ^ 0x00010001u;
+    };
+    uint32_t up = below(floorAverage & 0x00FF00FFu, d & 0x00FF00FFu) |
+                  (below((floorAverage >> 8) & 0x00FF00FFu, (d >> 8) & 0x00FF00FFu) << 8);
+    return floorAverage + (up & odd);
+}
+
 // One accumulator pixel from the Eagle, Scale2x and doubled values at its
 // place: Eagle at full strength, then Scale2x and the doubling at 127, each
 // skipped where it has the mask colour, over transparent black.
@@ -123,14 +143,20 @@ inline uint32_t accumulate(uint32_t eagle, uint32_t scale2x, uint32_t doubled)
 {
     if (eagle == scale2x && scale2x == doubled) return isMaskColor(doubled) ? 0 : doubled;
     uint32_t a = isMaskColor(eagle) ? 0 : eagle;
-    if (!isMaskColor(scale2x) && scale2x != a) a = blendPixel(a, scale2x, 128);
-    if (!isMaskColor(doubled) && doubled != a) a = blendPixel(a, doubled, 128);
+    if (!isMaskColor(scale2x)) a = blendHalf(a, scale2x);
+    if (!isMaskColor(doubled)) a = blendHalf(a, doubled);
     return a;
 }
 
 // The smoothing pass in its order: offsets (dx, dy) with dx outer and dy
 // inner from -1 to 1; diagonals at strength 3, the rest at 15. A target
 // pixel receives the accumulator pixel at (x - dx, y - dy).
+//
+// NOTE: no accumulator pixel has the mask colour's RGB. It starts as 0 or a
+// non-mask Eagle pixel, and a blend at 127 that ends on 255 (or 0) in a
+// channel started there, so the mask colour could only come from itself.
+// The fused pass below therefore never skips a tap for the mask colour; the
+// general form keeps the test for the pixels it handles.
 struct Tap {
     int32_t dx, dy, factor;
 };
@@ -138,24 +164,154 @@ constexpr Tap smoothingTaps[9] = {
     {-1, -1, 4}, {-1, 0, 16}, {-1, 1, 4}, {0, -1, 16}, {0, 0, 16}, {0, 1, 16}, {1, -1, 4}, {1, 0, 16}, {1, 1, 4},
 };
 
-inline uint32_t smoothTap(uint32_t value, uint32_t source, int32_t factor)
-{
-    if (isMaskColor(source) || source == value) return value;
-    return blendPixel(value, source, factor);
-}
+// Rows -1, 0 and +1 around an output row of the accumulator; null outside it.
+struct AccRows {
+    const uint32_t* rows[3];
+    int32_t width;
+};
 
-// Output pixel (x, y) of the smoothing pass, any position: taps reaching
+// Output pixel (x, y) of the smoothing pass at any position: taps reaching
 // outside the accumulator are clipped. `start` is what the destination holds
 // before the taps.
-uint32_t smoothAnywhere(const uint32_t* acc, int32_t width, int32_t height, int32_t x, int32_t y, uint32_t start)
+uint32_t smoothAnywhere(const AccRows& acc, int32_t x, uint32_t start)
 {
     uint32_t value = start;
     for (const Tap& tap : smoothingTaps) {
-        int32_t sx = x - tap.dx, sy = y - tap.dy;
-        if (sx < 0 || sy < 0 || sx >= width || sy >= height) continue;
-        value = smoothTap(value, acc[size_t(sy) * width + sx], tap.factor);
+        int32_t sx = x - tap.dx;
+        const uint32_t* row = acc.rows[1 - tap.dy];
+        if (!row || sx < 0 || sx >= acc.width) continue;
+        uint32_t source = row[sx];
+        if (!isMaskColor(source) && source != value) value = blendPixel(value, source, tap.factor);
     }
     return value;
+}
+
+// Two neighbouring pixels, four 16-bit lanes each (B, G, R, A).
+typedef int16_t Lanes __attribute__((vector_size(16)));
+typedef uint8_t ByteLanes __attribute__((vector_size(16)));
+typedef uint32_t Quad __attribute__((vector_size(16)));
+typedef int32_t QuadMask __attribute__((vector_size(16)));
+
+typedef uint64_t Halves __attribute__((vector_size(16)));
+
+// The bytes of two pixels widened to 16 bits by interleaving them with zeros
+// (one unpack instruction where SSE2 is there). Vector casts reinterpret the
+// bits.
+[[gnu::always_inline]] inline Lanes loadPair(const uint32_t* pixels)
+{
+    uint64_t word;
+    memcpy(&word, pixels, 8);
+    ByteLanes bytes = (ByteLanes)(Halves{word, 0});
+    return (Lanes)__builtin_shufflevector(bytes, ByteLanes{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+}
+
+[[gnu::always_inline]] inline void storePair(uint32_t* pixels, Lanes lanes)
+{
+    ByteLanes bytes = (ByteLanes)lanes;
+    ByteLanes narrow = __builtin_shufflevector(bytes, bytes, 0, 2, 4, 6, 8, 10, 12, 14, 0, 2, 4, 6, 8, 10, 12, 14);
+    uint64_t word = ((Halves)narrow)[0];
+    memcpy(pixels, &word, 8);
+}
+
+inline Quad loadQuad(const uint32_t* pixels)
+{
+    Quad quad;
+    memcpy(&quad, pixels, 16);
+    return quad;
+}
+
+// value + (source - value) * factor / 256 truncated towards zero, with
+// factor = 256 >> shift: an arithmetic shift rounds down, so negative
+// differences are first moved up by (2^shift - 1).
+template <int shift>
+inline Lanes tapLanes(Lanes value, Lanes source)
+{
+    Lanes difference = source - value;
+    constexpr int16_t bias = (1 << shift) - 1;
+    difference = (difference + ((difference >> 15) & bias)) >> shift;
+    return value + difference;
+}
+
+// Smooths output pixels x and x + 1 of an inner row.
+[[gnu::always_inline]] inline void smoothPair(const uint32_t* up, const uint32_t* mid, const uint32_t* down, uint32_t* out, int32_t x)
+{
+    Lanes v = loadPair(mid + x);
+    v = tapLanes<6>(v, loadPair(down + x + 1));   // (-1, -1)
+    v = tapLanes<4>(v, loadPair(mid + x + 1));    // (-1, 0)
+    v = tapLanes<6>(v, loadPair(up + x + 1));     // (-1, 1)
+    v = tapLanes<4>(v, loadPair(down + x));       // (0, -1)
+    v = tapLanes<4>(v, loadPair(mid + x));        // (0, 0): the earlier taps moved v off the centre
+    v = tapLanes<4>(v, loadPair(up + x));         // (0, 1)
+    v = tapLanes<6>(v, loadPair(down + x - 1));   // (1, -1)
+    v = tapLanes<4>(v, loadPair(mid + x - 1));    // (1, 0)
+    v = tapLanes<6>(v, loadPair(up + x - 1));     // (1, 1)
+    storePair(out + x, v);
+}
+
+// Whether the four pixels x .. x + 3 of a row sit in an area of one colour
+// (their 3 x 3 neighbourhoods): then every tap blends a colour onto itself.
+inline bool flatQuad(const uint32_t* up, const uint32_t* mid, const uint32_t* down, int32_t x)
+{
+    Quad c = loadQuad(mid + x);
+    c = Quad{} + c[0];
+    QuadMask same = (loadQuad(up + x - 1) == c) & (loadQuad(up + x + 1) == c) & (loadQuad(mid + x - 1) == c) &
+                    (loadQuad(mid + x + 1) == c) & (loadQuad(down + x - 1) == c) & (loadQuad(down + x + 1) == c);
+    return (same[0] & same[1] & same[2] & same[3]) != 0;
+}
+
+// Accumulator rows are computed two at a time, one source row each, into a
+// ring of four rows: output row y needs rows y - 1 to y + 1. Each ring row has
+// a margin of ringMargin words on both sides so that the grouped loads at the
+// row's ends stay inside it.
+constexpr int32_t ringMargin = 4;
+
+void accumulateRows(const Image* source, int32_t y, uint32_t* top, uint32_t* bottom)
+{
+    const int32_t w = source->width, h = source->height;
+    const uint32_t* mid = source->row(y);
+    const uint32_t* up = y > 0 ? source->row(y - 1) : nullptr;
+    const uint32_t* down = y < h - 1 ? source->row(y + 1) : nullptr;
+    bool innerRow = y >= 1 && y <= h - 2;
+    for (int32_t x = 0; x < w; x++) {
+        uint32_t c = mid[x];
+        bool flat = !innerRow || x == 0 || x == w - 1 ||
+                    (up[x] == c && down[x] == c && mid[x - 1] == c && mid[x + 1] == c);
+        if (flat) {
+            // Both rules keep the centre wherever its four neighbours equal
+            // it, and on the outer frame.
+            uint32_t a = isMaskColor(c) ? 0 : c;
+            top[2 * x] = top[2 * x + 1] = bottom[2 * x] = bottom[2 * x + 1] = a;
+            continue;
+        }
+        Block e = eagleBlock(up, mid, down, x);
+        Block s = scale2xBlock(up, mid, down, x);
+        top[2 * x] = accumulate(e.tl, s.tl, c);
+        top[2 * x + 1] = accumulate(e.tr, s.tr, c);
+        bottom[2 * x] = accumulate(e.bl, s.bl, c);
+        bottom[2 * x + 1] = accumulate(e.br, s.br, c);
+    }
+}
+
+void smoothRow(const AccRows& acc, uint32_t* out)
+{
+    const int32_t width = acc.width;
+    const uint32_t *up = acc.rows[0], *mid = acc.rows[1], *down = acc.rows[2];
+    if (!up || !down) {
+        for (int32_t x = 0; x < width; x++) out[x] = smoothAnywhere(acc, x, mid[x]);
+        return;
+    }
+    out[0] = smoothAnywhere(acc, 0, mid[0]);
+    int32_t x = 1;
+    for (; x + 3 < width - 1; x += 4) {
+        if (flatQuad(up, mid, down, x)) {
+            out[x] = out[x + 1] = out[x + 2] = out[x + 3] = mid[x];
+            continue;
+        }
+        smoothPair(up, mid, down, out, x);
+        smoothPair(up, mid, down, out, x + 2);
+    }
+    for (; x < width - 1; x++) out[x] = smoothAnywhere(acc, x, mid[x]);
+    out[width - 1] = smoothAnywhere(acc, width - 1, mid[width - 1]);
 }
 
 // The fused form of the combined scaler; `destination` is at least twice the
@@ -165,80 +321,42 @@ void scaleCombined(const Image* source, Image* destination)
     const int32_t w = source->width, h = source->height;
     const int32_t width = 2 * w, height = 2 * h;
     if (w == 0 || h == 0) return;
-    auto acc = std::make_unique_for_overwrite<uint32_t[]>(size_t(width) * height);
+    const size_t stride = size_t(width) + 2 * ringMargin;
+    auto ring = std::make_unique<uint32_t[]>(stride * 4);
+    auto ringRow = [&](int32_t y) -> uint32_t* { return ring.get() + size_t(y & 3) * stride + ringMargin; };
+    auto accRows = [&](int32_t y) {
+        AccRows acc{{y > 0 ? ringRow(y - 1) : nullptr, ringRow(y), y < height - 1 ? ringRow(y + 1) : nullptr},
+                    width};
+        return acc;
+    };
 
     for (int32_t y = 0; y < h; y++) {
-        const uint32_t* mid = source->row(y);
-        const uint32_t* up = y > 0 ? source->row(y - 1) : nullptr;
-        const uint32_t* down = y < h - 1 ? source->row(y + 1) : nullptr;
-        uint32_t* top = acc.get() + size_t(2 * y) * width;
-        uint32_t* bottom = top + width;
-        bool innerRow = y >= 1 && y <= h - 2;
-        for (int32_t x = 0; x < w; x++) {
-            uint32_t c = mid[x];
-            bool flat = !innerRow || x == 0 || x == w - 1 ||
-                        (up[x] == c && down[x] == c && mid[x - 1] == c && mid[x + 1] == c);
-            if (flat) {
-                // Both rules keep the centre wherever its four neighbours
-                // equal it, and on the outer frame.
-                uint32_t a = isMaskColor(c) ? 0 : c;
-                top[2 * x] = top[2 * x + 1] = bottom[2 * x] = bottom[2 * x + 1] = a;
-                continue;
+        accumulateRows(source, y, ringRow(2 * y), ringRow(2 * y + 1));
+        // Rows 2y - 1 and 2y now have both their neighbours.
+        for (int32_t out = std::max(2 * y - 1, 0); out <= 2 * y; out++) {
+            AccRows acc = accRows(out);
+            smoothRow(acc, destination->row(out));
+            // A larger destination also takes the taps reaching one column
+            // past the accumulator.
+            if (destination->width > width) {
+                uint32_t& pixel = destination->row(out)[width];
+                pixel = smoothAnywhere(acc, width, pixel);
             }
-            Block e = eagleBlock(up, mid, down, x);
-            Block s = scale2xBlock(up, mid, down, x);
-            top[2 * x] = accumulate(e.tl, s.tl, c);
-            top[2 * x + 1] = accumulate(e.tr, s.tr, c);
-            bottom[2 * x] = accumulate(e.bl, s.bl, c);
-            bottom[2 * x + 1] = accumulate(e.br, s.br, c);
         }
     }
-
-    const uint32_t* a = acc.get();
-    for (int32_t y = 0; y < height; y++) {
-        uint32_t* out = destination->row(y);
-        const uint32_t* mid = a + size_t(y) * width;
-        if (y == 0 || y == height - 1) {
-            for (int32_t x = 0; x < width; x++) out[x] = smoothAnywhere(a, width, height, x, y, mid[x]);
-            continue;
-        }
-        const uint32_t* up = mid - width;
-        const uint32_t* down = mid + width;
-        out[0] = smoothAnywhere(a, width, height, 0, y, mid[0]);
-        for (int32_t x = 1; x < width - 1; x++) {
-            uint32_t p = mid[x];
-            if (up[x - 1] == p && up[x] == p && up[x + 1] == p && mid[x - 1] == p && mid[x + 1] == p &&
-                down[x - 1] == p && down[x] == p && down[x + 1] == p) {
-                out[x] = p;
-                continue;
-            }
-            // Target (x, y) takes the accumulator at (x - dx, y - dy).
-            uint32_t v = p;
-            v = smoothTap(v, down[x + 1], 4);   // (-1, -1)
-            v = smoothTap(v, mid[x + 1], 16);   // (-1, 0)
-            v = smoothTap(v, up[x + 1], 4);     // (-1, 1)
-            v = smoothTap(v, down[x], 16);      // (0, -1)
-            v = smoothTap(v, p, 16);            // (0, 0): the earlier taps moved v off p
-            v = smoothTap(v, up[x], 16);        // (0, 1)
-            v = smoothTap(v, down[x - 1], 4);   // (1, -1)
-            v = smoothTap(v, mid[x - 1], 16);   // (1, 0)
-            v = smoothTap(v, up[x - 1], 4);     // (1, 1)
-            out[x] = v;
-        }
-        if (width > 1) out[width - 1] = smoothAnywhere(a, width, height, width - 1, y, mid[width - 1]);
-    }
-
-    // A destination larger than twice the source also receives the taps that
-    // reach one pixel beyond the accumulator, over what it held.
+    AccRows last = accRows(height - 1);
+    smoothRow(last, destination->row(height - 1));
     if (destination->width > width) {
-        for (int32_t y = 0; y <= height && y < destination->height; y++) {
-            uint32_t& pixel = destination->row(y)[width];
-            pixel = smoothAnywhere(a, width, height, width, y, pixel);
-        }
+        uint32_t& pixel = destination->row(height - 1)[width];
+        pixel = smoothAnywhere(last, width, pixel);
     }
+    // The row below the accumulator in a larger destination sees only the
+    // accumulator's last row, through its taps with dy = 1.
     if (destination->height > height) {
+        AccRows below{{ringRow(height - 1), nullptr, nullptr}, width};
         uint32_t* out = destination->row(height);
-        for (int32_t x = 0; x < width; x++) out[x] = smoothAnywhere(a, width, height, x, height, out[x]);
+        int32_t columns = std::min(destination->width, width + 1);
+        for (int32_t x = 0; x < columns; x++) out[x] = smoothAnywhere(below, x, out[x]);
     }
 }
 
@@ -287,7 +405,9 @@ void IMAGEEAGLE(Image*& image) { replaceByScaled(image, IMAGEEAGLE); }
 void IMAGESCALE2XANDEAGLE(Image*& source, Image*& destination)
 {
     double started = platformTimer();
-    if (!prepareDoubled(source, destination)) return;
+    // Every pixel of a destination made here is written, so it is not
+    // cleared first.
+    if (!prepareDoubled(source, destination, false)) return;
     scaleCombined(source, destination);
     if (debugLog) {
         logDebug("Texture: the pixel scaler took me " + numberText(platformTimer() - started) + " seconds.");

@@ -49,7 +49,7 @@ bool imageSizeAllowed(int64_t width, int64_t height)
            width * height <= maxImagePixels;
 }
 
-Image* createImage(int32_t width, int32_t height)
+Image* createImage(int32_t width, int32_t height, bool cleared)
 {
     if (!imageSizeAllowed(width, height)) return nullptr;
     Image* image = new Image;
@@ -63,7 +63,13 @@ Image* createImage(int32_t width, int32_t height)
             delete image;
             return nullptr;
         }
-        memset(image->pixels, 0, bytes);
+        if (cleared) {
+            memset(image->pixels, 0, bytes);
+        } else if (image->pitch > width * 4) {
+            for (int32_t y = 0; y < height; y++) {
+                memset(image->row(y) + width, 0, size_t(image->pitch - width * 4));
+            }
+        }
     }
     return image;
 }

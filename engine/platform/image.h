@@ -35,8 +35,9 @@ inline bool isMaskColor(uint32_t pixel) { return (pixel & 0x00FFFFFFu) == 0x00FF
 bool imageSizeAllowed(int64_t width, int64_t height);
 // A new picture filled with 0 (transparent black), or null when the size is
 // negative or beyond the limits above. A side of 0 gives a picture without
-// pixels.
-Image* createImage(int32_t width, int32_t height);
+// pixels. Without `cleared` only the bytes between a row's end and its pitch
+// are set to 0: for callers that write every pixel themselves.
+Image* createImage(int32_t width, int32_t height, bool cleared = true);
 void releaseImage(Image* image);
 
 // Pixel access; reads outside the picture give 0, writes outside are dropped.
