@@ -11,6 +11,10 @@
 #include <vector>
 
 class GlContextTest : public ::testing::Test {
+public:
+    static constexpr int windowWidth = 320;
+    static constexpr int windowHeight = 200;
+
 protected:
     static void SetUpTestSuite()
     {
@@ -54,8 +58,6 @@ protected:
         return value;
     }
 
-    static constexpr int windowWidth = 320;
-    static constexpr int windowHeight = 200;
     static inline SDL_Window* window = nullptr;
     static inline SDL_GLContext context = nullptr;
 };
