@@ -287,7 +287,7 @@ void FLCOPEN(const std::string& file)
     flc.size = flc.data ? length : 0;
 
     unsigned char header[fileHeaderSize] = {};
-    memcpy(header, flc.data, std::min(flc.size, fileHeaderSize));
+    if (flc.data) memcpy(header, flc.data, std::min(flc.size, fileHeaderSize));
     auto word = [&](int at) { return uint16_t(header[at] | (header[at + 1] << 8)); };
     flc.header.magic = word(4);
     flc.header.frames = word(6);
