@@ -25,14 +25,10 @@ protected:
         if (window) context = SDL_GL_CreateContext(window);
         if (context) SDL_GL_MakeCurrent(window, context);
     }
-    static void TearDownTestSuite()
-    {
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        context = nullptr;
-        window = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
+    // NOTE: the context lives until the program ends. Destroying it unloads
+    // Mesa's driver, which leaves a few blocks of its draw module behind that
+    // the leak checker would then report against the test.
+    static void TearDownTestSuite() {}
     void SetUp() override
     {
         if (!context) GTEST_SKIP() << "no display for an OpenGL context";

@@ -228,6 +228,10 @@ TEST_F(TempFolder, PngForOpenglIsPackedRgbaBottomRowFirst)
     pngReleaseGlPixels(pixels);
 }
 
+// Hostile PNG shapes tried here and by the fuzz target's seeds and their
+// mutations: a file cut in half or after its header, a header declaring
+// 65536 x 16 pixels (beyond the picture limits: refused before any
+// allocation), text without the signature, an empty file, and a missing one.
 TEST_F(TempFolder, DamagedPngsGiveNoPicture)
 {
     std::string good = path("good.png");
