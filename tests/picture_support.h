@@ -1,5 +1,5 @@
 // picture_support.h -- shared set-up for the picture tests: known engine
-// settings, an empty texture table, and the console log captured in memory.
+// settings, pictures from rows of words and back.
 #pragma once
 
 #include <GL/gl.h>
@@ -12,6 +12,7 @@
 #include "engine/core/engine_state.h"
 #include "engine/graphics/texture.h"
 #include "engine/platform/image.h"
+#include "log_capture.h"
 
 // OpenGL mode, uncompressed RGBA uploads (compression would change the pixels
 // read back), BGRA byte order, nearest filtering, no load-time scaling.
@@ -27,41 +28,6 @@ inline void resetPictureSettings()
     consoleLog = 0;
     debugLog = 0;
 }
-
-// Collects everything the log writes while it lives.
-class LogCapture {
-public:
-    explicit LogCapture(bool debug = true)
-    {
-        stream = open_memstream(&buffer, &size);
-        savedFile = logFile;
-        savedConsole = consoleLog;
-        savedDebug = debugLog;
-        logFile = stream;
-        consoleLog = 1;
-        debugLog = debug ? 1 : 0;
-    }
-    ~LogCapture()
-    {
-        logFile = savedFile;
-        consoleLog = savedConsole;
-        debugLog = savedDebug;
-        fclose(stream);
-        free(buffer);
-    }
-    std::string text()
-    {
-        fflush(stream);
-        return std::string(buffer, size);
-    }
-
-private:
-    FILE* stream = nullptr;
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* savedFile = nullptr;
-    int32_t savedConsole = 0, savedDebug = 0;
-};
 
 // A picture from rows of words, top row first.
 inline Image* imageFromRows(const std::vector<std::vector<uint32_t>>& rows)

@@ -21,6 +21,7 @@
 
 #include "engine/graphics/flc.h"
 #include "engine/graphics/texture.h"
+#include "engine/platform/window.h"
 #include "flc_writer.h"
 #include "gl_context.h"
 #include "picture_support.h"
@@ -106,7 +107,6 @@ protected:
     void TearDown() override
     {
         flcClose();
-        flcPlayerHooks = FlcPlayerHooks{};
         ZENT_DELETETEXTURE(-1);
         removeTree(folder);
     }
@@ -451,7 +451,7 @@ TEST_F(FlcTest, GivenSizeSheetWrapsEarlyAndKeepsMaskPixels)
     releaseImage(sheet);
 
     int32_t texture = 0;
-    LogCapture log;
+    LogCapture log(true);
     ZENT_LOADSPRITEFLC2(texture, path, 64, 128);
     const TEXTURE& slot = textures[texture];
     EXPECT_EQ(slot.columns, 1u);
@@ -478,7 +478,7 @@ TEST_F(FlcSheetTest, SheetLayoutsOfTenFrames)
         engine.maxTextureSize = c.maxSize;
         engine.textureScaler = c.scaler;
         int32_t texture = 0, lastFrame = 0;
-        LogCapture log;
+        LogCapture log(true);
         ZENT_LOADSPRITEFLC(texture, path, lastFrame);
         ASSERT_EQ(texture, 1);
         const TEXTURE& slot = textures[1];
@@ -522,7 +522,7 @@ TEST_F(FlcSheetTest, DoubledSheetOfOddFrames)
 
     // Too large to double: the warning, and the sheet at its own size.
     engine.maxTextureSize = 64;
-    LogCapture log;
+    LogCapture log(true);
     ZENT_LOADSPRITEFLC(texture, path, lastFrame);
     EXPECT_EQ(slot.scale, 1);
     EXPECT_EQ(slot.frameWidth, 24u);
@@ -532,37 +532,71 @@ TEST_F(FlcSheetTest, DoubledSheetOfOddFrames)
 namespace {
 
 std::vector<std::vector<uint32_t>> shownFrames;
-int keysLeft = 0;
-int32_t heldKey = 0;
 
-void captureScreen()
+// What the window is about to show, rows from the top.
+void captureScreen(const Image*)
 {
-    std::vector<uint32_t> pixels(size_t(GlContextTest::windowWidth) * GlContextTest::windowHeight);
-    glReadPixels(0, 0, GlContextTest::windowWidth, GlContextTest::windowHeight, GL_BGRA, GL_UNSIGNED_BYTE,
-                 pixels.data());
-    shownFrames.push_back(pixels);
+    const int width = GlContextTest::windowWidth, height = GlContextTest::windowHeight;
+    std::vector<uint32_t> bottomUp(size_t(width) * height), screen(size_t(width) * height);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bottomUp.data());
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) screen[size_t(y) * width + x] = bottomUp[size_t(height - 1 - y) * width + x] | 0xFF000000u;
+    }
+    shownFrames.push_back(screen);
 }
 
-// The pixel at (x, y) from the top of a captured screen.
-uint32_t screenPixel(const std::vector<uint32_t>& screen, int x, int y)
+// The player on the engine's own window: an OpenGL screen of 320 x 200, or
+// a software one with two pages.
+class FlcPlayer : public ::testing::Test {
+protected:
+    void open(bool opengl)
+    {
+        resetPictureSettings();
+        engine.openglRenderer = opengl ? 1 : 0;
+        engine.screenWidth = GlContextTest::windowWidth;
+        engine.screenHeight = GlContextTest::windowHeight;
+        bool opened = windowOpen(engine.screenWidth, engine.screenHeight, 32, opengl ? 1 : 2,
+                                 opengl ? screenFlagOpenGL : 0, 0);
+        if (!opened) GTEST_SKIP() << "no display for a window";
+        if (!opengl) windowSetPages(1, 0);
+        // Events of the window's opening (focus, pointer) are not the test's.
+        windowProcessEvents();
+        while (windowTakeEvent() != WindowEvent::Empty) {
+        }
+        while (!windowReadKey().empty()) {
+        }
+        folder = makeTempDir();
+        path = folder + "/play.flc";
+        writeFile(path, animation(8, 4, testPalette, flatFrames(8, 4, 3)));
+        shownFrames.clear();
+    }
+    void TearDown() override
+    {
+        flcFrameShown = nullptr;
+        if (!folder.empty()) removeTree(folder);
+    }
+    std::string folder, path;
+};
+
+void pushEvent(uint32_t type, SDL_Scancode key = SDL_SCANCODE_UNKNOWN)
 {
-    return screen[size_t(GlContextTest::windowHeight - 1 - y) * GlContextTest::windowWidth + x] | 0xFF000000u;
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.scancode = key;
+    SDL_PushEvent(&event);
 }
 
 }  // namespace
 
-TEST_F(FlcSheetTest, PlayerShowsEveryFrameButTheFirstOfEachRound)
+TEST_F(FlcPlayer, ShowsEveryFrameButTheFirstOfEachRound)
 {
-    engine.screenWidth = windowWidth;
-    engine.screenHeight = windowHeight;
-    glViewport(0, 0, windowWidth, windowHeight);
-    shownFrames.clear();
-    keysLeft = 3;
-    flcPlayerHooks.present = captureScreen;
-    flcPlayerHooks.takeKey = [] { return keysLeft > 0 ? keysLeft-- : 0; };
-
-    std::string path = write("play.flc", animation(8, 4, testPalette, flatFrames(8, 4, 3)));
-    LogCapture log;
+    open(true);
+    flcFrameShown = captureScreen;
+    // Keys pressed before and during the playback are read and dropped at its end.
+    pushEvent(SDL_KEYDOWN, SDL_SCANCODE_A);
+    pushEvent(SDL_KEYDOWN, SDL_SCANCODE_B);
+    LogCapture log(true);
     auto started = std::chrono::steady_clock::now();
     FLCPLAY(100, 50, 2.0f, 2.0f, path, 2, 10.0, 0, 0);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -572,36 +606,39 @@ TEST_F(FlcSheetTest, PlayerShowsEveryFrameButTheFirstOfEachRound)
     ASSERT_EQ(shownFrames.size(), 6u);
     const int expected[] = {3, 4, 2};
     for (size_t i = 0; i < 6; i++) {
-        EXPECT_EQ(screenPixel(shownFrames[i], 100 + 15, 50 + 7), colour(expected[i % 3])) << i;
-        EXPECT_EQ(screenPixel(shownFrames[i], 100 + 17, 50 + 9), 0xFF000000u) << i;   // outside the zoomed frame
+        const std::vector<uint32_t>& screen = shownFrames[i];
+        EXPECT_EQ(screen[size_t(50 + 7) * 320 + 100 + 15], colour(expected[i % 3])) << i;
+        EXPECT_EQ(screen[size_t(50 + 1) * 320 + 100 + 1], colour(0)) << i;      // index 0 stays opaque black
+        EXPECT_EQ(screen[size_t(50 + 9) * 320 + 100 + 17], 0xFF000000u) << i;   // outside the zoomed frame
     }
-    EXPECT_EQ(keysLeft, 0);
+    EXPECT_EQ(windowReadKey(), "");
     EXPECT_NE(log.text().find("DEBUG:        FLC res:8X4\n"), std::string::npos);
     EXPECT_FALSE(flcIsOpen());
 }
 
-TEST_F(FlcSheetTest, PlayerStopsOnEscapeAndShowsInSoftware)
+TEST_F(FlcPlayer, CloseRequestStopsAnInterruptiblePlayback)
 {
-    shownFrames.clear();
-    flcPlayerHooks.present = [] { shownFrames.push_back({}); };
-    flcPlayerHooks.keyHeld = [](int32_t code) { return int32_t(code == heldKey); };
-    std::string path = write("play.flc", animation(8, 4, testPalette, flatFrames(8, 4, 3)));
-
-    heldKey = 1;
+    open(true);
+    flcFrameShown = captureScreen;
+    pushEvent(SDL_QUIT);
     FLCPLAY(0, 0, 1, 1, path, 3, 0, 0, 1);
     EXPECT_EQ(shownFrames.size(), 0u);   // stopped at the poll after the first frame
     EXPECT_FALSE(flcIsOpen());
+}
 
-    // Software renderer: frames are copied onto its page, uninterrupted.
-    heldKey = 0;
-    engine.openglRenderer = 0;
-    static Image* page = nullptr;
-    page = createImage(16, 8);
-    flcPlayerHooks.softwareScreen = [] { return page; };
+TEST_F(FlcPlayer, SoftwareScreenShowsTheFrames)
+{
+    open(false);
+    int shown = 0;
+    static int* counter = nullptr;
+    counter = &shown;
+    flcFrameShown = [](const Image*) { (*counter)++; };
     FLCPLAY(4, 2, 1, 1, path, 1, 0, 0, 1);
-    EXPECT_EQ(shownFrames.size(), 3u);
-    EXPECT_EQ(imagePixel(page, 4 + 3, 2 + 2), colour(2));   // the ring frame, last shown
-    EXPECT_EQ(imagePixel(page, 4, 2), colour(0));
-    EXPECT_EQ(imagePixel(page, 3, 2), 0u);
-    releaseImage(page);
+    EXPECT_EQ(shown, 3);
+    int32_t width = 0, height = 0, pitch = 0;
+    const uint32_t* visible = windowPagePixels(0, width, height, pitch);
+    ASSERT_NE(visible, nullptr);
+    EXPECT_EQ(visible[size_t(2 + 2) * pitch + 4 + 3], colour(2));   // the ring frame, last shown
+    EXPECT_EQ(visible[size_t(2) * pitch + 4], colour(0));
+    EXPECT_EQ(visible[size_t(2) * pitch + 3], 0u);
 }

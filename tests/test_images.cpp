@@ -309,7 +309,7 @@ TEST_F(PngLoading, DoublingFollowsTheScaleFlagAndTheTextureSize)
     for (auto& c : cases) {
         engine.textureScaler = c.scaler;
         int32_t texture = 0;
-        LogCapture log;
+        LogCapture log(true);
         ZENT_LOADTEXTUREPNG(texture, c.file, c.scale, 0);
         ASSERT_EQ(texture, 1);
         const TEXTURE& slot = textures[1];

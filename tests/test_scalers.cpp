@@ -295,7 +295,7 @@ TEST(Scalers, OneArgumentFormsReplaceThePicture)
 TEST(Scalers, CombinedScalerLogsItsTime)
 {
     Image* image = imageOf(Plain{2, 2, {A, C, C, A}});
-    LogCapture log;
+    LogCapture log(true);
     IMAGESCALE2XANDEAGLE(image);
     std::string text = log.text();
     EXPECT_EQ(text.rfind("DEBUG:        Texture: the pixel scaler took me ", 0), 0u) << text;
@@ -307,7 +307,7 @@ TEST(Scalers, CopyLogsAndMakesItsDestination)
 {
     Image* source = imageOf(Plain{3, 2, {A, C, M, 0, A, C}});
     Image* destination = nullptr;
-    LogCapture log;
+    LogCapture log(true);
     IMAGECOPY(source, destination);
     EXPECT_EQ(log.text(), "CACETA         3             2\n");
     ASSERT_NE(destination, nullptr);

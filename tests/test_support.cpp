@@ -147,10 +147,3 @@ std::vector<std::string> splitLines(const std::string& text)
     while (std::getline(in, line)) lines.push_back(line);
     return lines;
 }
-
-// LeakSanitizer: the D-Bus connection that SDL's video start-up opens keeps
-// blocks that D-Bus never frees; they are the system library's, not ours.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libdbus-1.so\n";
-}

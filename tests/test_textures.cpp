@@ -74,7 +74,7 @@ TEST_F(TextureTable, DeletedSlotIsTheFirstFreeOneAndHoldsTheDefaultRecord)
 TEST_F(TextureTable, FreeSlotSearchLogsAndReportsAFullTable)
 {
     {
-        LogCapture log;
+        LogCapture log(true);
         EXPECT_EQ(ZENT_FREETEXTURE(), 1);
         EXPECT_EQ(log.text(), "DEBUG:        Texture : texture 1 is free\n");
     }
@@ -320,7 +320,7 @@ TEST_F(TextureUpload, DeleteReleasesTheTextureObject)
     ZENT_CREATETEXTURE(texture, 8, 8);
     GLuint name = GLuint(textures[texture].glName);
     ASSERT_TRUE(glIsTexture(name));
-    LogCapture log;
+    LogCapture log(true);
     ZENT_DELETETEXTURE(texture);
     EXPECT_FALSE(glIsTexture(name));
     EXPECT_EQ(log.text(), "DEBUG:        Texture : unloaded 1\n");

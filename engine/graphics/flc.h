@@ -56,21 +56,10 @@ void ZENT_LOADSPRITEFLC2(int32_t& texture, const std::string& file, int32_t shee
 // can make.
 Image* FLCLOADSPRITE(const std::string& file, int32_t sheetWidth, int32_t sheetHeight);
 
-// What playback needs from the window and input layers. The display set-up
-// fills these when it opens the screen; an empty entry is skipped, so without
-// them playback still decodes and paces its frames but shows nothing and
-// cannot be interrupted.
-struct FlcPlayerHooks {
-    void (*present)() = nullptr;                          // buffer flip of the drawn frame
-    void (*pollKeyboard)() = nullptr;                     // ZENT_POLLINPUT_KEYBOARD
-    void (*pollInput)() = nullptr;                        // ZENT_POLLINPUT
-    int32_t (*keyHeld)(int32_t scanCode) = nullptr;       // key state by scan code
-    int32_t (*closeWindow)() = nullptr;                   // ZENT_CLOSEWINDOW: -1 on a close request
-    int32_t (*button)(int32_t player, int32_t button) = nullptr;  // ZENT_BUTTON
-    int32_t (*takeKey)() = nullptr;                       // one key out of the key buffer, 0 when empty
-    Image* (*softwareScreen)() = nullptr;                 // the software renderer's page
-};
-extern FlcPlayerHooks flcPlayerHooks;
+// Called by FLCPLAY for each frame it shows, once the frame is drawn and just
+// before it is presented, with the frame buffer; null normally. Lets a test
+// or a recorder follow the playback.
+extern void (*flcFrameShown)(const Image* frame);
 
 // Plays the file `loops` times at (x, y) with the given zoom, `delay`
 // milliseconds per frame; with `interruptible`, Escape, Enter, a close request

@@ -2,13 +2,17 @@
 // optionally stopped by the player.
 #include <GL/gl.h>
 
+#include "engine/core/display.h"
 #include "engine/core/engine_state.h"
+#include "engine/core/frame_pacing.h"
 #include "engine/core/log.h"
 #include "engine/graphics/flc.h"
 #include "engine/graphics/texture.h"
+#include "engine/input/input_polling.h"
 #include "engine/platform/system.h"
+#include "engine/platform/window.h"
 
-FlcPlayerHooks flcPlayerHooks;
+void (*flcFrameShown)(const Image* frame) = nullptr;
 
 namespace {
 
@@ -61,28 +65,41 @@ void showFrameOpengl(Image* frame, int32_t& playbackTexture, int32_t x, int32_t 
     const double coords[8] = {0, 0, 0, v, u, 0, u, v};
     submitQuad(positions, coords);
     glFlush();
-    if (flcPlayerHooks.present) flcPlayerHooks.present();
+    if (flcFrameShown) flcFrameShown(frame);
+    windowSwapBuffers();
 }
 
+// The software renderer draws on page 1 and shows it by copying it to the
+// visible page 0.
 void showFrameSoftware(Image* frame, int32_t x, int32_t y, int32_t transparent)
 {
-    Image* screen = flcPlayerHooks.softwareScreen ? flcPlayerHooks.softwareScreen() : nullptr;
-    if (screen) {
-        if (!transparent) copyImage(frame, screen, x, y);
-        else if (engine.screenDepth >= 24) blendImageByAlpha(frame, screen, x, y);
-        else copyImageMasked(frame, screen, x, y);
+    int32_t width = 0, height = 0, pitch = 0;
+    uint32_t* pixels = windowPagePixels(windowPageCount() > 1 ? 1 : 0, width, height, pitch);
+    if (pixels) {
+        Image page;
+        page.width = width;
+        page.height = height;
+        page.pitch = pitch * 4;
+        page.pixels = pixels;
+        if (!transparent) copyImage(frame, &page, x, y);
+        else if (engine.screenDepth >= 24) blendImageByAlpha(frame, &page, x, y);
+        else copyImageMasked(frame, &page, x, y);
     }
-    if (flcPlayerHooks.present) flcPlayerHooks.present();
+    if (flcFrameShown) flcFrameShown(frame);
+    displayShowFrame();
 }
 
 bool stopRequested()
 {
-    const FlcPlayerHooks& hooks = flcPlayerHooks;
-    if (hooks.pollKeyboard) hooks.pollKeyboard();
-    if (hooks.pollInput) hooks.pollInput();
-    if (hooks.keyHeld && (hooks.keyHeld(scanEscape) || hooks.keyHeld(scanEnter))) return true;
-    if (hooks.closeWindow && hooks.closeWindow() != 0) return true;
-    return hooks.button && hooks.button(1, -1) != 0;
+    // NOTE: the window layer learns of keys and close requests only when it
+    // processes its events; playback runs outside the frame sync that
+    // otherwise does it, so it does it here.
+    windowProcessEvents();
+    ZENT_POLLINPUT_KEYBOARD();
+    ZENT_POLLINPUT();
+    if (windowKeyHeld(scanEscape) || windowKeyHeld(scanEnter)) return true;
+    if (ZENT_CLOSEWINDOW() != 0) return true;
+    return ZENT_BUTTON(1, -1) != 0;
 }
 
 }  // namespace
@@ -126,9 +143,8 @@ void FLCPLAY(int32_t x, int32_t y, float zoomX, float zoomY, const std::string& 
         engine.boundTexture = 0;
     }
     flcClose();
-    if (flcPlayerHooks.takeKey) {
-        do {
-            platformSleep(1);
-        } while (flcPlayerHooks.takeKey() != 0);
-    }
+    do {
+        platformSleep(1);
+        windowProcessEvents();
+    } while (!windowReadKey().empty());
 }
