@@ -181,8 +181,8 @@ int main()
     Image* strip = tileStrip(1024, 64);
     Image* title = titlePicture(512);
     Image* noise = noisePicture(512);
-    Measure a = measure("1024x64", strip, 20);
-    Measure b = measure("512x512", title, 8);
+    Measure a = measure("1024x64", strip, 60);
+    Measure b = measure("512x512", title, 24);
     Measure c = measure("noise_512x512", noise, 4);
     printf("ratio_noise_512x512: %.1f\n", c.scaler / c.copy);
 
