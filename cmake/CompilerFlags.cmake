@@ -14,6 +14,6 @@ if(VOKRI_FUZZ)
     message(FATAL_ERROR "The fuzz targets need clang (configure with CXX=clang++-14 CC=clang-14)")
   endif()
   # Everything is instrumented for coverage; only the fuzz programs link the fuzzer's main.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()

@@ -15,6 +15,7 @@
 #include "engine/audio/sound_effects.h"
 #include "engine/audio/sound_library.h"
 #include "engine/core/engine_state.h"
+#include "engine/graphics/flc.h"
 #include "test_support.h"
 
 namespace {
@@ -115,6 +116,35 @@ TEST(Media, FlcFilesDecodeWithFfmpegToTheirFramesAndRingFrame)
         // The ring frame turns the last frame back into the first.
         size_t frameBytes = static_cast<size_t>(c.w) * c.h * 3;
         EXPECT_EQ(video.substr(0, frameBytes), video.substr(video.size() - frameBytes));
+    }
+}
+
+TEST(Media, EngineDecoderShowsTheSamePicturesAsFfmpeg)
+{
+    REQUIRE_MEDIA();
+    for (const char* file : {"data/tiles.flc", "data/title.flc"}) {
+        SCOPED_TRACE(file);
+        std::string video = decodeVideo(shipped(file));
+        FLCOPEN(shipped(file));
+        ASSERT_TRUE(flcIsOpen());
+        int w = flcHeader().width, h = flcHeader().height;
+        size_t frameBytes = static_cast<size_t>(w) * h * 3;
+        size_t frames = 0, differing = 0;
+        for (Image* frame = FLCRENDERNEXTFRAME(); frame; frame = FLCRENDERNEXTFRAME(), frames++) {
+            ASSERT_LT((frames + 1) * frameBytes, video.size() + 1);
+            Frame reference = frameOf(video, w, h, static_cast<int>(frames));
+            for (int y = 0; y < h; y++) {
+                for (int x = 0; x < w; x++) {
+                    uint32_t pixel = frame->row(y)[x];
+                    Rgb expected = reference.at(x, y);
+                    differing += expected.r != static_cast<int>((pixel >> 16) & 255) ||
+                                 expected.g != static_cast<int>((pixel >> 8) & 255) ||
+                                 expected.b != static_cast<int>(pixel & 255);
+                }
+            }
+        }
+        EXPECT_EQ(frames * frameBytes, video.size());
+        EXPECT_EQ(differing, 0u);
     }
 }
 
