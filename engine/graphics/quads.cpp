@@ -1,0 +1,374 @@
+// quads.cpp -- the blend-mode table, the three quad operations, their stereo
+// passes and the vertex-array submission. Reads the texture table, the camera
+// (cameraZ, cameraYaw, the stereo eye) and the engine's state caches.
+#include "engine/graphics/quads.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <utility>
+
+#include "engine/core/engine_state.h"
+#include "engine/core/log.h"
+#include "engine/core/numbers.h"
+#include "engine/graphics/camera.h"
+#include "engine/graphics/texture.h"
+
+namespace {
+
+// Anaglyph stereo draws every quad twice, red for the left eye and green and
+// blue for the right; never while drawing into a texture.
+int32_t passCount() { return engine.stereo3d != 0 && engine.drawToTexture == 0 ? 2 : 1; }
+
+void setPassMask(int32_t passes, int32_t pass)
+{
+    if (passes == 1) glColorMask(1, 1, 1, 1);
+    else if (pass == 0) glColorMask(1, 0, 0, 0);
+    else glColorMask(0, 1, 1, 0);
+}
+
+void setColor(uint32_t color)
+{
+    glColor4ub(static_cast<GLubyte>(color >> 16), static_cast<GLubyte>(color >> 8), static_cast<GLubyte>(color),
+               static_cast<GLubyte>(color >> 24));
+}
+
+GLint wrapMode(float repeat, float offset) { return repeat != 1 || offset != 0 ? GL_REPEAT : GL_CLAMP; }
+
+void setWrapModes(GLint wrapS, GLint wrapT)
+{
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapS);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapT);
+}
+
+void bindSlot(const TEXTURE& slot)
+{
+    if (slot.glName != engine.boundTexture) ZENT_BINDTEXTURE(slot.glName);
+}
+
+void setDepthTest(bool on)
+{
+    if (on) {
+        glEnable(GL_DEPTH_TEST);
+        engine.depthDirty = 1;
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+}
+
+}  // namespace
+
+void ZENT_SETBLENDMODE(int32_t mode)
+{
+    glAlphaFunc(GL_GREATER, 0);
+    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+
+    auto blended = [](GLenum source, GLenum destination) {
+        glEnable(GL_BLEND);
+        glEnable(GL_ALPHA_TEST);
+        glBlendFunc(source, destination);
+    };
+    switch (mode) {
+        case 99:
+        case -1:
+            blended(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_BLEND);
+            break;
+        case 11: blended(GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA); break;
+        case 1:
+        case 8: blended(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
+        case 2: blended(GL_SRC_ALPHA, GL_ZERO); break;
+        case 3: blended(GL_SRC_ALPHA, GL_ONE); break;
+        case 4: blended(GL_SRC_ALPHA, GL_DST_COLOR); break;
+        case 5: blended(GL_SRC_ALPHA, GL_SRC_COLOR); break;
+        case 6: blended(GL_SRC_ALPHA_SATURATE, GL_ONE_MINUS_SRC_ALPHA); break;
+        case 7:
+            glDisable(GL_BLEND);
+            glDisable(GL_ALPHA_TEST);
+            break;
+        case 9:
+            blended(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glAlphaFunc(GL_GREATER, 0.7f);
+            break;
+        case 10: blended(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA); break;
+        case 12:
+            if (engine.arbImaging) blended(GL_ONE_MINUS_CONSTANT_COLOR, GL_ONE_MINUS_SRC_ALPHA);
+            else blended(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case 13: blended(GL_ONE, GL_ONE); break;
+        // NOTE: the constant-colour factor belongs to the imaging subset; a
+        // driver without it still takes the same factors in OpenGL 1.4 and
+        // later, so the mode is set alike either way.
+        case 14: blended(GL_CONSTANT_COLOR, GL_SRC_ALPHA); break;
+        default:
+            glDisable(GL_BLEND);
+            glEnable(GL_ALPHA_TEST);
+            break;
+    }
+    engine.blendMode = mode;
+}
+
+int32_t wrapFrame(int32_t frame, int32_t lastFrame)
+{
+    if (lastFrame < 0) lastFrame = 0;
+    // Equal to taking lastFrame + 1 away (or adding it) until the frame is in
+    // range, in one step whatever the distance.
+    int64_t period = static_cast<int64_t>(lastFrame) + 1;
+    int64_t wrapped = frame % period;
+    if (wrapped < 0) wrapped += period;
+    return static_cast<int32_t>(wrapped);
+}
+
+CellCoords cellCoords(TEXTURE& slot, int32_t frame)
+{
+    if (slot.lastFrame < 0) slot.lastFrame = 0;
+    frame = wrapFrame(frame, slot.lastFrame);
+
+    // A slot cut into no columns or rows (a cell larger than the picture)
+    // counts as one cell across and down.
+    uint32_t columns = slot.columns ? slot.columns : 1;
+    uint32_t rows = slot.rows ? slot.rows : 1;
+    double uStep = slot.uStep, vStep = slot.vStep;
+    if (slot.uStep < 0) {
+        uStep = 1.0 / columns;
+        vStep = 1.0 / rows;
+    }
+    if (slot.frameWidth == 0) slot.frameWidth = static_cast<uint32_t>(roundToInt64(double(slot.width) / columns));
+    if (slot.frameHeight == 0) slot.frameHeight = static_cast<uint32_t>(roundToInt64(double(slot.height) / rows));
+
+    uint32_t column = static_cast<uint32_t>(frame) % columns;
+    uint32_t row = static_cast<uint32_t>(frame) / columns;
+    CellCoords cell;
+    cell.u0 = column * uStep;
+    cell.u1 = cell.u0 + uStep;
+    cell.v0 = row * vStep;
+    cell.v1 = cell.v0 + vStep;
+    return cell;
+}
+
+CellCoords quadCoords(TEXTURE& slot, int32_t frame, float repeatU, float repeatV, float offsetU, float offsetV)
+{
+    if (slot.columns >= 2) return cellCoords(slot, frame);
+    CellCoords cell;
+    cell.u0 = offsetU;
+    cell.u1 = static_cast<double>(offsetU) + repeatU;
+    cell.v0 = offsetV;
+    cell.v1 = static_cast<double>(offsetV) + repeatV;
+    return cell;
+}
+
+void renderCorners(float anchorX, float anchorY, float w, float h, int32_t mirrorX, int32_t mirrorY,
+                   const CellCoords& cell, RenderCorner corners[4])
+{
+    const float f = mirrorX ? -1.0f : 1.0f;
+    const float g = mirrorY ? 1.0f : -1.0f;
+    const float left = (-anchorX - f) * w / 2, right = (f - anchorX) * w / 2;
+    const float top = (-anchorY - g) * h / 2, bottom = (g - anchorY) * h / 2;
+    corners[0] = {left, top, cell.u0, cell.v0};
+    corners[1] = {left, bottom, cell.u0, cell.v1};
+    corners[2] = {right, top, cell.u1, cell.v0};
+    corners[3] = {right, bottom, cell.u1, cell.v1};
+}
+
+void ZENT_RENDER(float x, float y, float anchorX, float anchorY, float z, int32_t texture, int32_t frame, float angle,
+                 float zoomX, float zoomY, float offsetX, float offsetY, float stretchX, float stretchY,
+                 int32_t mirrorX, int32_t mirrorY, float repeatU, float repeatV, float offsetU, float offsetV,
+                 int32_t blend, int32_t depthTest, uint32_t color, int32_t facing)
+{
+    // NOTE: numbers that name no slot draw nothing, like 0, rather than read
+    // outside the table.
+    if (!isTextureSlot(texture)) return;
+    engine.frameDrawn = 1;
+    y = -y;
+    z = -z;
+    angle = -angle;
+    offsetY = -offsetY;
+
+    TEXTURE& slot = textures[texture];
+    const CellCoords cell = cellCoords(slot, frame);
+    const float scale = slot.scale > 0 ? static_cast<float>(slot.scale) : 1.0f;
+    const float w = static_cast<float>(slot.frameWidth) / scale;
+    const float h = static_cast<float>(slot.frameHeight) / scale;
+    RenderCorner c[4];
+    renderCorners(anchorX, anchorY, w, h, mirrorX, mirrorY, cell, c);
+
+    // The plane the quad lies in: (a, b) becomes a point and the rotation axis.
+    float point[4][3];
+    float axis[3] = {0, 0, 1};
+    for (int i = 0; i < 4; i++) {
+        if (facing == 2 || facing == 3) {
+            point[i][0] = 0;
+            point[i][1] = c[i].b;
+            point[i][2] = c[i].a;
+        } else if (facing == 4) {
+            point[i][0] = c[i].a;
+            point[i][1] = 0;
+            point[i][2] = c[i].b;
+        } else {
+            point[i][0] = c[i].a;
+            point[i][1] = c[i].b;
+            point[i][2] = 0;
+        }
+    }
+    if (facing == 2 || facing == 3) {
+        axis[0] = 1;
+        axis[2] = 0;
+    } else if (facing == 4) {
+        axis[1] = 1;
+        axis[2] = 0;
+    }
+
+    glAlphaFunc(GL_GREATER, static_cast<float>(color >> 24) / 450.0f);
+    glPushMatrix();
+    const GLint wrapS = wrapMode(repeatU, offsetU), wrapT = wrapMode(repeatV, offsetV);
+    const int32_t passes = passCount();
+    for (int32_t pass = 0; pass < passes; pass++) {
+        if (pass == 1) ZENT_SET3DCOORDS(1);
+        setPassMask(passes, pass);
+        setColor(color);
+        glEnable(GL_TEXTURE_2D);
+        if (blend != engine.blendMode) ZENT_SETBLENDMODE(blend);
+        setDepthTest(depthTest != 0 && (passes == 1 || pass == 1));
+
+        glTranslatef(x + offsetX, y + offsetY, engine.cameraZ + z);
+        if (facing == 1) {
+            glScalef(stretchX, stretchY, 1);
+            glRotatef(engine.cameraYaw, 0, 1, 0);
+        } else if (facing == -1) {
+            float m[16];
+            glGetFloatv(GL_MODELVIEW_MATRIX, m);
+            m[0] = 1, m[1] = 0, m[2] = 0;
+            m[4] = 0, m[5] = 1, m[6] = 0;
+            m[8] = 0, m[9] = 0, m[10] = 1;
+            glLoadMatrixf(m);
+            glScalef(stretchX, stretchY, 1);
+        } else {
+            glScalef(stretchX, stretchY, 1);
+        }
+        glRotatef(angle, axis[0], axis[1], axis[2]);
+        glScalef(zoomX, zoomY, 1);
+
+        bindSlot(slot);
+        setWrapModes(wrapS, wrapT);
+        GLQUAD3D(point[0][0], point[0][1], point[0][2], point[1][0], point[1][1], point[1][2], point[2][0],
+                 point[2][1], point[2][2], point[3][0], point[3][1], point[3][2], c[0].u, c[0].v, c[1].u, c[1].v,
+                 c[2].u, c[2].v, c[3].u, c[3].v);
+        if (blend == 99) {
+            // A blended copy and, over it, an additive one.
+            ZENT_SETBLENDMODE(13);
+            blend = 13;
+            GLQUAD3D(point[0][0], point[0][1], point[0][2], point[1][0], point[1][1], point[1][2], point[2][0],
+                     point[2][1], point[2][2], point[3][0], point[3][1], point[3][2], c[0].u, c[0].v, c[1].u, c[1].v,
+                     c[2].u, c[2].v, c[3].u, c[3].v);
+        }
+    }
+    glColorMask(1, 1, 1, 1);
+    glAlphaFunc(GL_GREATER, 0);
+    glPopMatrix();
+}
+
+void ZENT_QUAD(float x1, float y1, float x2, float y2, float z, int32_t texture, int32_t frame, int32_t mirrorX,
+               int32_t mirrorY, float repeatU, float repeatV, float offsetU, float offsetV, int32_t blend,
+               int32_t depthTest, uint32_t color)
+{
+    if (!isTextureSlot(texture)) return;
+    engine.frameDrawn = 1;
+    TEXTURE& slot = textures[texture];
+    const CellCoords cell = quadCoords(slot, frame, repeatU, repeatV, offsetU, offsetV);
+    const GLint wrapS = wrapMode(repeatU, offsetU), wrapT = wrapMode(repeatV, offsetV);
+
+    glPushMatrix();
+    y1 = -y1;
+    y2 = -y2;
+    const int32_t passes = passCount();
+    for (int32_t pass = 0; pass < passes; pass++) {
+        if (pass == 1) ZENT_SET3DCOORDS(1);
+        setPassMask(passes, pass);
+        setColor(color);
+        glEnable(GL_TEXTURE_2D);
+        if (blend != engine.blendMode) ZENT_SETBLENDMODE(blend);
+        bindSlot(slot);
+        setWrapModes(wrapS, wrapT);
+        setDepthTest(depthTest != 0);
+        glTranslatef(0, 0, engine.cameraZ);
+        if (pass == 0) {
+            if (mirrorX) std::swap(x1, x2);
+            if (mirrorY) std::swap(y1, y2);
+        }
+        GLQUAD3D(x1, y1, -z, x1, y2, -z, x2, y1, -z, x2, y2, -z, cell.u0, cell.v0, cell.u0, cell.v1, cell.u1, cell.v0,
+                 cell.u1, cell.v1);
+    }
+    setWrapModes(wrapS, wrapT);
+    glColorMask(1, 1, 1, 1);
+    glPopMatrix();
+}
+
+void ZENT_3DQUAD(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3, float z3, float x4,
+                 float y4, float z4, int32_t texture, int32_t frame, int32_t mirrorX, int32_t mirrorY, float repeatU,
+                 float repeatV, float offsetU, float offsetV, int32_t blend, int32_t depthTest, uint32_t color)
+{
+    if (!isTextureSlot(texture)) {
+        logDebug("ERROR : Texture " + std::to_string(texture) + " not loaded.");
+        return;
+    }
+    engine.frameDrawn = 1;
+    TEXTURE& slot = textures[texture];
+    CellCoords cell = quadCoords(slot, frame, repeatU, repeatV, offsetU, offsetV);
+    const GLint wrapS = wrapMode(repeatU, offsetU), wrapT = wrapMode(repeatV, offsetV);
+
+    glPushMatrix();
+    const int32_t passes = passCount();
+    for (int32_t pass = 0; pass < passes; pass++) {
+        if (pass == 1) ZENT_SET3DCOORDS(1);
+        setPassMask(passes, pass);
+        setColor(color);
+        glEnable(GL_TEXTURE_2D);
+        if (blend != engine.blendMode) ZENT_SETBLENDMODE(blend);
+        bindSlot(slot);
+        setWrapModes(wrapS, wrapT);
+        setDepthTest(depthTest != 0);
+        glTranslatef(0, 0, engine.cameraZ);
+        if (pass == 0) {
+            if (mirrorX) std::swap(cell.u0, cell.u1);
+            if (mirrorY) std::swap(cell.v0, cell.v1);
+        }
+        GLQUAD3D(x1, -y1, -z1, x4, -y4, -z4, x2, -y2, -z2, x3, -y3, -z3, cell.u0, cell.v0, cell.u0, cell.v1, cell.u1,
+                 cell.v0, cell.u1, cell.v1);
+    }
+    setWrapModes(wrapS, wrapT);
+    glColorMask(1, 1, 1, 1);
+    glPopMatrix();
+}
+
+void GLQUAD3D(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3, float z3, float x4,
+              float y4, float z4, double u1, double v1, double u2, double v2, double u3, double v3, double u4,
+              double v4)
+{
+    const GLfloat positions[12] = {x1, y1, z1, x2, y2, z2, x3, y3, z3, x4, y4, z4};
+    const GLdouble coords[8] = {u1, v1, u2, v2, u3, v3, u4, v4};
+    static const GLfloat normals[12] = {0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0};
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glNormalPointer(GL_FLOAT, 0, normals);
+    glTexCoordPointer(2, GL_DOUBLE, 0, coords);
+    glVertexPointer(3, GL_FLOAT, 0, positions);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
+void GLQUAD__(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, float u1, float v1,
+              float u2, float v2, float u3, float v3, float u4, float v4)
+{
+    const GLfloat positions[8] = {x1, y1, x2, y2, x3, y3, x4, y4};
+    const GLfloat coords[8] = {u1, v1, u2, v2, u3, v3, u4, v4};
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, 0, coords);
+    glVertexPointer(2, GL_FLOAT, 0, positions);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+}

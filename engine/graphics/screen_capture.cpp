@@ -1,0 +1,101 @@
+// screen_capture.cpp -- screen captures, the frame-buffer store and drawing
+// into textures. Builds on the texture table, ZENT_QUAD and the camera.
+#include "engine/graphics/screen_capture.h"
+
+#include <GL/gl.h>
+
+#include "engine/core/engine_state.h"
+#include "engine/core/log.h"
+#include "engine/core/numbers.h"
+#include "engine/graphics/camera.h"
+#include "engine/graphics/primitives.h"
+#include "engine/graphics/quads.h"
+#include "engine/graphics/texture.h"
+
+namespace {
+
+// Height of the lower fake-widescreen band and of the picture between the bands.
+int32_t lowerBand() { return roundToInt(static_cast<double>(engine.screenWidth) * engine.fakeWidescreen * 0.0625); }
+int32_t pictureHeight()
+{
+    return roundToInt(engine.screenHeight - static_cast<double>(engine.screenWidth) * engine.fakeWidescreen * 0.125);
+}
+
+void bindTextureSlot(const TEXTURE& slot)
+{
+    if (slot.glName >= 0 && slot.glName != engine.boundTexture) ZENT_BINDTEXTURE(slot.glName);
+}
+
+}  // namespace
+
+void ZENT_CAPTURESCREENASTEXTURE(int32_t& texture, int32_t front)
+{
+    if (front) glReadBuffer(GL_FRONT);
+    if (texture == 0) texture = ZENT_FREETEXTURE();
+    // NOTE: with the texture table full there is no slot to capture into;
+    // the capture is dropped and the caller's variable keeps 0.
+    if (!isTextureSlot(texture)) {
+        logDebug("Texture : no free texture for the screen capture");
+        if (front) glReadBuffer(GL_BACK);
+        return;
+    }
+    if (textures[texture].glName >= 0) ZENT_DELETETEXTURE(texture);
+    ZENT_CREATETEXTURE(texture, engine.screenWidth, pictureHeight());
+    TEXTURE& slot = textures[texture];
+    bindTextureSlot(slot);
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, lowerBand(), static_cast<GLsizei>(slot.width),
+                     static_cast<GLsizei>(slot.height), 0);
+    slot.kitImage = 0;
+    if (front) glReadBuffer(GL_BACK);
+}
+
+void ZENT_RESTORESCREENFROMTEXTURE(int32_t& texture)
+{
+    const float halfWidth = engine.virtualWidth / 2.0f, halfHeight = engine.virtualHeight / 2.0f;
+    const float margin = static_cast<float>(engine.sideMarginScaled);
+    ZENT_QUAD(-halfWidth + margin, halfHeight, halfWidth - margin, -halfHeight, 0, texture, 0, 0, 0, 1, 1, 0, 0, 7, 0,
+              0xFFFFFFFFu);
+}
+
+void ZENT_STOREFRAMEBUFFER(int32_t front)
+{
+    if (engine.framebufferTexture == 0) {
+        ZENT_CREATETEXTURE(engine.framebufferTexture, engine.screenWidth, engine.screenHeight);
+    }
+    ZENT_CAPTURESCREENASTEXTURE(engine.framebufferTexture, front);
+}
+
+void ZENT_RESTOREFRAMEBUFFER()
+{
+    ZENT_SUSPENDCAMERA();
+    ZENT_RESTORESCREENFROMTEXTURE(engine.framebufferTexture);
+    ZENT_RESTORECAMERA();
+}
+
+void ZENT_DRAWTOTEXTURE_BEGIN(int32_t store)
+{
+    if (store) ZENT_STOREFRAMEBUFFER(0);
+    ZENT_SUSPENDCAMERA();
+    engine.drawToTexture = 1;
+    glViewport(0, 0, engine.virtualWidth, engine.virtualHeight);
+    ZENT_CLS(0, 0, 0, 255);
+}
+
+void ZENT_DRAWTOTEXTURE_END(int32_t texture, int32_t restore)
+{
+    GLsizei width = 0, height = 0;
+    if (isTextureSlot(texture)) {
+        const TEXTURE& slot = textures[texture];
+        bindTextureSlot(slot);
+        width = static_cast<GLsizei>(slot.width);
+        height = static_cast<GLsizei>(slot.height);
+    }
+    const int32_t x0 = roundToInt(engine.virtualWidth / 2.0 - width / 2.0);
+    const int32_t y0 = roundToInt(engine.virtualHeight / 2.0 - height / 2.0);
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, x0, y0, width, height, 0);
+
+    engine.drawToTexture = 0;
+    glViewport(0, lowerBand(), engine.screenWidth, pictureHeight());
+    if (restore) ZENT_RESTOREFRAMEBUFFER();
+    ZENT_RESTORECAMERA();
+}

@@ -1,0 +1,22 @@
+// screen_capture.h -- copying the screen into a texture and drawing it back,
+// the frame-buffer store that menus, fades and pauses draw over, and drawing
+// into a texture.
+//
+// Main thread only. Draw-to-texture BEGIN and END must be paired and do not nest.
+#pragma once
+
+#include <cstdint>
+
+// Copies the screen (the picture on show when `front` is non-zero) into a
+// texture slot; a variable holding 0 gets the first free slot.
+void ZENT_CAPTURESCREENASTEXTURE(int32_t& texture, int32_t front);
+// Draws a captured screen back over the whole screen.
+void ZENT_RESTORESCREENFROMTEXTURE(int32_t& texture);
+void ZENT_STOREFRAMEBUFFER(int32_t front);
+void ZENT_RESTOREFRAMEBUFFER();
+// Starts drawing into an off-screen area of the logical size (one pixel per
+// unit); `store` keeps the back buffer first.
+void ZENT_DRAWTOTEXTURE_BEGIN(int32_t store);
+// Copies that area into an existing texture slot and returns to the screen;
+// `restore` draws the stored back buffer again.
+void ZENT_DRAWTOTEXTURE_END(int32_t texture, int32_t restore);
