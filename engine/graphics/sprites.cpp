@@ -11,7 +11,7 @@
 std::vector<SPRITE> sprites(2);
 int32_t spriteCount = 0;
 int32_t spriteCapacity = 1;
-const SPRITE putDefaults;
+SPRITE putDefaults;
 EngineThreadProc sortThreadProc = ZENT_SORTSPRITES;
 
 void createSpriteTable()

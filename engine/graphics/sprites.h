@@ -39,8 +39,9 @@ constexpr int32_t maxQueuedSprites = 65025;
 extern std::vector<SPRITE> sprites;
 extern int32_t spriteCount;
 extern int32_t spriteCapacity;
-// Parameters ZENT_PUT draws and queues with.
-extern const SPRITE putDefaults;
+// Parameters ZENT_PUT draws and queues with. Its colour starts at 0 (fully
+// transparent); callers set the fields they want before using ZENT_PUT.
+extern SPRITE putDefaults;
 // The procedure ZENT_DRAWSPRITES runs on its sorting thread; program start
 // records ZENT_SORTSPRITES in it.
 extern EngineThreadProc sortThreadProc;
