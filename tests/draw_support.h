@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,18 @@ private:
     FILE* savedFile;
     int32_t savedConsole, savedDebug;
 };
+
+// A box of engine units: left, top, right and bottom edges (right and bottom
+// exclusive).
+struct Box {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const Box&) const = default;
+};
+
+inline void PrintTo(const Box& box, std::ostream* out)
+{
+    *out << "x " << box.left << ".." << box.right << ", y " << box.top << ".." << box.bottom;
+}
 
 // Tests drawing into a hidden 320 x 200 window: engine (x, y) covers the
 // window pixel (x + 160, y + 100) counted from the top-left.
@@ -192,12 +205,7 @@ protected:
         glReadPixels(x + windowWidth / 2, windowHeight / 2 - 1 - y, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &pixel);
         return pixel & 0xFFFFFFu;
     }
-    // The engine-unit box around the pixels that are not `background`:
-    // left, top, right and bottom edges (right and bottom exclusive).
-    struct Box {
-        int left = 0, top = 0, right = 0, bottom = 0;
-        bool operator==(const Box&) const = default;
-    };
+    // The box around the pixels that are not `background`.
     static Box coveredBox(uint32_t background = 0)
     {
         std::vector<uint32_t> pixels = readScreen();
@@ -215,11 +223,6 @@ protected:
                 box.bottom - windowHeight / 2};
     }
 };
-
-inline void PrintTo(const DrawTest::Box& box, std::ostream* out)
-{
-    *out << "x " << box.left << ".." << box.right << ", y " << box.top << ".." << box.bottom;
-}
 
 // Draws a whole cell centred at (x, y) with the common defaults.
 inline void renderCell(float x, float y, int32_t texture, int32_t frame, int32_t blend = 1, uint32_t color = 0xFFFFFFFFu,

@@ -20,10 +20,11 @@ TEST(CameraMath, LookingStraightAheadIsNoRotation)
     float m[16];
     lookAtRotation(-8, 0, 0, -8, 0, -1, 0, 1, 0, m);
     for (int i = 0; i < 16; i++) EXPECT_FLOAT_EQ(m[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
-    // Looking along +x from the origin: the view's z axis is -x.
+    // Looking along +x from the origin: the view's z row is -x and its x row +z.
     lookAtRotation(0, 0, 0, 1, 0, 0, 0, 1, 0, m);
-    EXPECT_FLOAT_EQ(m[8], -1);   // row z, column x
-    EXPECT_FLOAT_EQ(m[2], 0);
+    EXPECT_FLOAT_EQ(m[2], -1);   // column x, row z
+    EXPECT_FLOAT_EQ(m[8], 1);    // column z, row x
+    EXPECT_FLOAT_EQ(m[5], 1);
 }
 
 TEST(CameraMath, ProjectionOfTheNeutralViewIsOneUnitPerPixel)

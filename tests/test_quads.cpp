@@ -141,7 +141,8 @@ TEST_F(QuadTest, BlendModesOnAKnownBackground)
     };
     int32_t texture = makeSolid(32, 32, 0x80643214u);
     for (const Case& c : cases) {
-        ZENT_SETBLENDMODE(0);
+        // Every draw switches the mode, so the mode's own alpha test applies.
+        ZENT_SETBLENDMODE(12345);
         clearScreen(0xFF646464u);
         renderCell(0, 0, texture, 0, c.mode);
         uint32_t rgb = rgbAt(0, 0);

@@ -188,12 +188,25 @@ bool loadConsoleFont(const std::string& path, ConsoleFont& font)
     return true;
 }
 
-// The glyph of `character` in the first font that has it, or null.
+bool isBlank(const uint8_t* glyph, int rows)
+{
+    for (int row = 0; row < rows; row++) {
+        if (glyph[row]) return false;
+    }
+    return true;
+}
+
+// The glyph of `character` in the first font that draws it, or null. A blank
+// glyph counts only for the blank characters: some fonts list a character
+// they have no drawing for.
 const uint8_t* findGlyph(const std::vector<ConsoleFont>& fonts, uint32_t character)
 {
+    const bool blankCharacter = character == 0x0000 || character == 0x0020 || character == 0x00A0;
     for (const ConsoleFont& font : fonts) {
         auto found = font.glyphOf.find(character);
-        if (found != font.glyphOf.end()) return &font.glyphs[found->second * font.rows];
+        if (found == font.glyphOf.end()) continue;
+        const uint8_t* glyph = &font.glyphs[found->second * font.rows];
+        if (blankCharacter || !isBlank(glyph, font.rows)) return glyph;
     }
     return nullptr;
 }
