@@ -10,6 +10,7 @@
 
 #include "engine/core/engine_state.h"
 #include "engine/core/numbers.h"
+#include "engine/platform/heap.h"
 
 float lookAtMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 float leftEyeMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -109,6 +110,7 @@ void projectToScreen(const float modelview[16], const float projection[16], floa
 
 void ZENT_SET3DSCREEN()
 {
+    heapKeepFreedMemory();
     if (engine.drawToTexture) {
         glViewport(0, 0, engine.virtualWidth, engine.virtualHeight);
     } else {

@@ -131,7 +131,13 @@ void ZENT_PARTICLE(float x, float y, float z, int32_t texture, float sizeX, floa
 bool advanceParticles(ParticleDrawer draw, void* context)
 {
     if (particleTop < 0) return false;
-    for (int32_t i = particleSlots - 1; i >= 0; i--) {
+    // NOTE: only records up to particleTop are ever active: new particles go
+    // just above it or, once the table is full, anywhere below it, and it
+    // only comes down past spent records. Every record above it is therefore
+    // inactive and stays as it is, so the walk down from the table's end
+    // starts at particleTop without changing anything that is drawn, freed
+    // or counted; a frame with a few particles no longer reads the whole table.
+    for (int32_t i = particleTop; i >= 0; i--) {
         PARTICLE& p = particles[i];
         if (isSpent(p)) {
             p.active = 0;

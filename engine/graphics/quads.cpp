@@ -56,6 +56,44 @@ void setDepthTest(bool on)
     }
 }
 
+// The camera distance that ZENT_QUAD and ZENT_3DQUAD add to their depths.
+// NOTE: in a single pass it is added to the vertices' depth rather than
+// pushed onto the modelview matrix as a translation: the picture is the same,
+// but a matrix that changes with every quad makes the driver redo its vertex
+// set-up for every one of the thousands of map quads of a frame. The stereo
+// passes load the eyes' cameras, so there the matrix is saved, translated
+// and restored.
+class CameraDistance {
+public:
+    explicit CameraDistance(int32_t passes) : stereo(passes > 1)
+    {
+        if (stereo) glPushMatrix();
+    }
+    ~CameraDistance()
+    {
+        if (stereo) glPopMatrix();
+    }
+    // Called once per pass: the distance still to add to the depths.
+    float apply() const
+    {
+        if (!stereo) return engine.cameraZ;
+        glTranslatef(0, 0, engine.cameraZ);
+        return 0;
+    }
+
+private:
+    bool stereo;
+};
+
+// After the stereo passes of ZENT_QUAD and ZENT_3DQUAD: the wrap modes once
+// more and the colour masks open. A single pass has just set both.
+void restoreAfterPasses(int32_t passes, GLint wrapS, GLint wrapT)
+{
+    if (passes == 1) return;
+    setWrapModes(wrapS, wrapT);
+    glColorMask(1, 1, 1, 1);
+}
+
 }  // namespace
 
 void ZENT_SETBLENDMODE(int32_t mode)
@@ -277,10 +315,10 @@ void ZENT_QUAD(float x1, float y1, float x2, float y2, float z, int32_t texture,
     const CellCoords cell = quadCoords(slot, frame, repeatU, repeatV, offsetU, offsetV);
     const GLint wrapS = wrapMode(repeatU, offsetU), wrapT = wrapMode(repeatV, offsetV);
 
-    glPushMatrix();
     y1 = -y1;
     y2 = -y2;
     const int32_t passes = passCount();
+    CameraDistance distance(passes);
     for (int32_t pass = 0; pass < passes; pass++) {
         if (pass == 1) ZENT_SET3DCOORDS(1);
         setPassMask(passes, pass);
@@ -290,17 +328,15 @@ void ZENT_QUAD(float x1, float y1, float x2, float y2, float z, int32_t texture,
         bindSlot(slot);
         setWrapModes(wrapS, wrapT);
         setDepthTest(depthTest != 0);
-        glTranslatef(0, 0, engine.cameraZ);
+        const float depth = distance.apply() - z;
         if (pass == 0) {
             if (mirrorX) std::swap(x1, x2);
             if (mirrorY) std::swap(y1, y2);
         }
-        GLQUAD3D(x1, y1, -z, x1, y2, -z, x2, y1, -z, x2, y2, -z, cell.u0, cell.v0, cell.u0, cell.v1, cell.u1, cell.v0,
-                 cell.u1, cell.v1);
+        GLQUAD3D(x1, y1, depth, x1, y2, depth, x2, y1, depth, x2, y2, depth, cell.u0, cell.v0, cell.u0, cell.v1, cell.u1,
+                 cell.v0, cell.u1, cell.v1);
     }
-    setWrapModes(wrapS, wrapT);
-    glColorMask(1, 1, 1, 1);
-    glPopMatrix();
+    restoreAfterPasses(passes, wrapS, wrapT);
 }
 
 void ZENT_3DQUAD(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3, float z3, float x4,
@@ -316,8 +352,8 @@ void ZENT_3DQUAD(float x1, float y1, float z1, float x2, float y2, float z2, flo
     CellCoords cell = quadCoords(slot, frame, repeatU, repeatV, offsetU, offsetV);
     const GLint wrapS = wrapMode(repeatU, offsetU), wrapT = wrapMode(repeatV, offsetV);
 
-    glPushMatrix();
     const int32_t passes = passCount();
+    CameraDistance distance(passes);
     for (int32_t pass = 0; pass < passes; pass++) {
         if (pass == 1) ZENT_SET3DCOORDS(1);
         setPassMask(passes, pass);
@@ -327,17 +363,15 @@ void ZENT_3DQUAD(float x1, float y1, float z1, float x2, float y2, float z2, flo
         bindSlot(slot);
         setWrapModes(wrapS, wrapT);
         setDepthTest(depthTest != 0);
-        glTranslatef(0, 0, engine.cameraZ);
+        const float shift = distance.apply();
         if (pass == 0) {
             if (mirrorX) std::swap(cell.u0, cell.u1);
             if (mirrorY) std::swap(cell.v0, cell.v1);
         }
-        GLQUAD3D(x1, -y1, -z1, x4, -y4, -z4, x2, -y2, -z2, x3, -y3, -z3, cell.u0, cell.v0, cell.u0, cell.v1, cell.u1,
-                 cell.v0, cell.u1, cell.v1);
+        GLQUAD3D(x1, -y1, shift - z1, x4, -y4, shift - z4, x2, -y2, shift - z2, x3, -y3, shift - z3, cell.u0, cell.v0,
+                 cell.u0, cell.v1, cell.u1, cell.v0, cell.u1, cell.v1);
     }
-    setWrapModes(wrapS, wrapT);
-    glColorMask(1, 1, 1, 1);
-    glPopMatrix();
+    restoreAfterPasses(passes, wrapS, wrapT);
 }
 
 void GLQUAD3D(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3, float z3, float x4,
