@@ -17,6 +17,7 @@
 #include "engine/core/numbers.h"
 #include "engine/core/startup.h"
 #include "engine/core/string_utils.h"
+#include "engine/graphics/camera.h"
 #include "engine/platform/system.h"
 #include "engine/platform/window.h"
 
@@ -336,8 +337,7 @@ void setupDisplay(const InitSettings& settings)
     if (engine.openglRenderer == 1) {
         probeOpenGL();
         ZENT_SETVSYNC(engine.vsyncMode);
-        // ZENT_SET3DSCREEN runs here, between vertical sync and the saved state,
-        // once the camera code provides it.
+        ZENT_SET3DSCREEN();
         glPushAttrib(allAttributeBits);
     }
 }

@@ -14,6 +14,7 @@
 #include "engine/core/engine_state.h"
 #include "engine/core/log.h"
 #include "engine/core/numbers.h"
+#include "engine/graphics/text.h"
 #include "engine/input/input_polling.h"
 #include "engine/platform/system.h"
 #include "engine/platform/window.h"
@@ -141,8 +142,11 @@ void ZENT_SYNC(int32_t force)
         // once the fades exist.
     }
 
-    // With debugFps and a drawn frame, the frame-rate counter is printed here
-    // (ZENT_PRINT of currentFps / (frameskipActive + 1)) once text exists.
+    if (engine.debugFps == 1 && engine.frameDrawn == 1) {
+        const double rate = engine.currentFps / (engine.frameskipActive + 1.0);
+        ZENT_PRINT(-engine.virtualWidth / 2.0f + 12, -engine.virtualHeight / 2.0f + 10, -10, numberText(rate), 1.5f, 1.5f,
+                   0, -1, 0x80FFFFFFu, -1, 0, 0);
+    }
 
     if (engine.skipThisFrame == 0) {
         if (engine.frameDrawn == 1) {

@@ -13,6 +13,10 @@
 #include "engine/core/engine_state.h"
 #include "engine/core/log.h"
 #include "engine/core/numbers.h"
+#include "engine/graphics/camera.h"
+#include "engine/graphics/particles.h"
+#include "engine/graphics/primitives.h"
+#include "engine/graphics/sprites.h"
 #include "engine/graphics/texture.h"
 #include "engine/input/player_input.h"
 #include "engine/input/rumble.h"
@@ -29,20 +33,21 @@ void ZENT_CLEAR()
     engine.currentFps = engine.targetFps;
     engine.framesThisSecond = engine.targetFps;
 
-    // Camera reset (ZENT_CAMERA with seven zeros) and ZENT_CLEARPARTICLES run
-    // here once the drawing code provides them.
+    ZENT_CAMERA(0, 0, 0, 0, 0, 0, 0);
+    ZENT_CLEARPARTICLES();
     ZENT_DELETETEXTURE(-1);
     ZENT_DELETESOUND(-1);
     ZENT_DELETEMUSIC();
-    // Light and fog back to their start values and ZENT_CLS(0, 0, 0, 255)
-    // run here once the drawing code provides them.
+    ZENT_LIGHT(0, -100, -100, -100, 0, 255, 255, 255, 255);
+    ZENT_FOG(0, 0.0015f, 0, 0, 0);
+    ZENT_CLS(0, 0, 0, 255);
 
     windowProcessEvents();
     displayRestoreAttributes();
 
-    // The sprite table is made anew here, beside the others, once it exists.
     createTextureTable();
     createSoundTable();
+    createSpriteTable();
 }
 
 void ZENT_END()

@@ -17,6 +17,8 @@
 #include "engine/core/numbers.h"
 #include "engine/core/shutdown.h"
 #include "engine/core/string_utils.h"
+#include "engine/graphics/primitives.h"
+#include "engine/graphics/sprites.h"
 #include "engine/graphics/texture.h"
 #include "engine/input/input_devices.h"
 #include "engine/input/input_polling.h"
@@ -140,8 +142,9 @@ void ZENT_PROGRAMSTART(int argc, char** argv)
 
     inputThreadProc = ZENT_POLLINPUT;
     createTextureTable();
-    // The sprite table is created here once it exists.
+    createSpriteTable();
     intervalThreadProc = ZENT_INTERFRAMEINTERVAL;
+    sortThreadProc = ZENT_SORTSPRITES;
 
     loadRumbleLibrary();
 }
@@ -439,8 +442,7 @@ void ZENT_INIT(const std::string& title, int32_t virtualWidth, int32_t virtualHe
     int32_t inputPlayers = 4, inputButtons = 32, inputAxes = 16;
     ZENT_INITINPUT(inputPlayers, inputButtons, inputAxes);
 
-    // ZENT_CLS(0, 0, 0, 255) clears the first frame here once the drawing
-    // code provides it.
+    ZENT_CLS(0, 0, 0, 255);
     ZENT_SYNC(0);
 }
 
