@@ -47,39 +47,6 @@ inline void setScreenGeometry(int32_t virtualWidth, int32_t virtualHeight, int32
     engine.scaleY = static_cast<float>(screenHeight) / static_cast<float>(virtualHeight);
 }
 
-// Collects everything the log writes while it lives.
-class CapturedLog {
-public:
-    explicit CapturedLog(bool debug = true)
-        : savedFile(logFile), savedConsole(consoleLog), savedDebug(debugLog)
-    {
-        stream = open_memstream(&buffer, &size);
-        logFile = stream;
-        consoleLog = 1;
-        debugLog = debug ? 1 : 0;
-    }
-    ~CapturedLog()
-    {
-        logFile = savedFile;
-        consoleLog = savedConsole;
-        debugLog = savedDebug;
-        fclose(stream);
-        free(buffer);
-    }
-    std::string text()
-    {
-        fflush(stream);
-        return std::string(buffer, size);
-    }
-
-private:
-    FILE* stream = nullptr;
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* savedFile;
-    int32_t savedConsole, savedDebug;
-};
-
 // A box of engine units: left, top, right and bottom edges (right and bottom
 // exclusive).
 struct Box {

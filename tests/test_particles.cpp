@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "draw_support.h"
+#include "log_capture.h"
 #include "engine/graphics/particles.h"
 
 namespace {
@@ -19,6 +20,15 @@ struct Spawn {
     int32_t ground = noGround;
     std::string text;
 };
+
+// A particle with the defaults above, changed by `change`.
+template <typename Change>
+Spawn with(Change change)
+{
+    Spawn s;
+    change(s);
+    return s;
+}
 
 void spawn(const Spawn& s)
 {
@@ -65,11 +75,11 @@ TEST_F(Particles, ParticlesEndByAgeFadeOrSize)
         int32_t steps;
     };
     const Case cases[] = {
-        {"life 10: ages 0 to 10 before the step", {.life = 10}, 6},
-        {"fade 7 from alpha 255: down to 3", {.fade = 7}, 36},
-        {"fade larger than the alpha", {.fade = 7, .alpha = 6}, 0},
-        {"shrinking to size 0", {.sizeX = 1, .growX = -0.5f}, 2},
-        {"size 0 from the start", {.sizeX = 0}, 0},
+        {"life 10: ages 0 to 10 before the step", with([](Spawn& s) { s.life = 10; }), 6},
+        {"fade 7 from alpha 255: down to 3", with([](Spawn& s) { s.fade = 7; }), 36},
+        {"fade larger than the alpha", with([](Spawn& s) { s.fade = 7; s.alpha = 6; }), 0},
+        {"shrinking to size 0", with([](Spawn& s) { s.sizeX = 1; s.growX = -0.5f; }), 2},
+        {"size 0 from the start", with([](Spawn& s) { s.sizeX = 0; }), 0},
     };
     for (const Case& c : cases) {
         ZENT_CLEARPARTICLES();
@@ -82,7 +92,7 @@ TEST_F(Particles, ParticlesEndByAgeFadeOrSize)
 
 TEST_F(Particles, FadingLowersTheAlphaByteEachStep)
 {
-    spawn({.fade = 7});
+    spawn(with([](Spawn& s) { s.fade = 7; }));
     std::vector<uint32_t> alphas;
     for (int i = 0; i < 36; i++) {
         drawn.clear();
@@ -97,7 +107,7 @@ TEST_F(Particles, FadingLowersTheAlphaByteEachStep)
 
 TEST_F(Particles, MovesAndBouncesOnTheGround)
 {
-    spawn({.y = 96, .vy = 5, .ground = 100});
+    spawn(with([](Spawn& s) { s.y = 96; s.vy = 5; s.ground = 100; }));
     advanceParticles(record, nullptr);
     EXPECT_FLOAT_EQ(particles[0].y, 99);
     EXPECT_FLOAT_EQ(particles[0].vy, -4);
@@ -106,7 +116,7 @@ TEST_F(Particles, MovesAndBouncesOnTheGround)
 
     // Acceleration is added after the move; sizes never fall below 0.
     ZENT_CLEARPARTICLES();
-    spawn({.sizeX = 0.25f, .growX = -1, .vy = 1, .ay = 2});
+    spawn(with([](Spawn& s) { s.sizeX = 0.25f; s.growX = -1; s.vy = 1; s.ay = 2; }));
     drawn.clear();
     advanceParticles(record, nullptr);
     ASSERT_EQ(drawn.size(), 1u);
@@ -118,30 +128,30 @@ TEST_F(Particles, MovesAndBouncesOnTheGround)
 
 TEST_F(Particles, TheTableHoldsAFixedNumberAndReusesFreeRecords)
 {
-    for (int32_t i = 0; i < particleSlots; i++) spawn({});
+    for (int32_t i = 0; i < particleSlots; i++) spawn(Spawn());
     EXPECT_EQ(particleTop, particleSlots - 1);
     {
-        CapturedLog log;
-        spawn({});
+        LogCapture log(true);
+        spawn(Spawn());
         EXPECT_EQ(log.text(), "DEBUG:        Particles : limit exceeded!\n");
     }
     particles[100].active = 0;
-    spawn({.life = 77});
+    spawn(with([](Spawn& s) { s.life = 77; }));
     EXPECT_EQ(particleSlot, 100);
     EXPECT_EQ(particles[100].life, 77);
 
     ZENT_CLEARPARTICLES();
     EXPECT_EQ(particleTop, -1);
-    spawn({.life = 5});
+    spawn(with([](Spawn& s) { s.life = 5; }));
     EXPECT_EQ(particleSlot, 0);
     EXPECT_EQ(particles[0].active, 1);
 }
 
 TEST_F(Particles, TheTopFollowsTheHighestLiveParticle)
 {
-    spawn({.life = 1000});
-    spawn({.life = 2});
-    spawn({.life = 0});
+    spawn(with([](Spawn& s) { s.life = 1000; }));
+    spawn(with([](Spawn& s) { s.life = 2; }));
+    spawn(with([](Spawn& s) { s.life = 0; }));
     EXPECT_EQ(particleTop, 2);
     advanceParticles(nullptr, nullptr);
     advanceParticles(nullptr, nullptr);
@@ -149,7 +159,7 @@ TEST_F(Particles, TheTopFollowsTheHighestLiveParticle)
     advanceParticles(nullptr, nullptr);
     EXPECT_EQ(particleTop, 0);
     // A new particle goes just above the top.
-    spawn({});
+    spawn(Spawn());
     EXPECT_EQ(particleSlot, 1);
 
     ZENT_CLEARPARTICLES();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "draw_support.h"
+#include "log_capture.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/quads.h"
 #include "engine/graphics/texture.h"
@@ -220,7 +221,7 @@ TEST_F(QuadTest, QuadAndThreeDQuadMirrorTheCell)
 TEST_F(QuadTest, ThreeDQuadWithAnUnknownTextureDrawsNothingAndSaysSo)
 {
     for (int32_t texture : {0, 65026, -3}) {
-        CapturedLog log;
+        LogCapture log(true);
         engine.frameDrawn = 0;
         ZENT_3DQUAD(-16, -16, 0, 16, -16, 0, 16, 16, 0, -16, 16, 0, texture, 0, 0, 0, 1, 1, 0, 0, 7, 0, 0xFFFFFFFFu);
         EXPECT_EQ(log.text(), "DEBUG:        ERROR : Texture " + std::to_string(texture) + " not loaded.\n");

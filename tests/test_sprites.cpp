@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "draw_support.h"
+#include "log_capture.h"
 #include "engine/graphics/sprites.h"
 
 namespace {
@@ -72,7 +73,7 @@ TEST_F(SpriteQueue, TheQueueHoldsAtMost65025SpritesAndKeepsItsSize)
     EXPECT_EQ(spriteCount, maxQueuedSprites);
     EXPECT_EQ(spriteCapacity, maxQueuedSprites);
     {
-        CapturedLog log;
+        LogCapture log(true);
         queue(0, -1);
         EXPECT_EQ(log.text(), "DEBUG:        Sprites : Limit exceeded!\n");
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "draw_support.h"
+#include "log_capture.h"
 #include "engine/graphics/particles.h"
 #include "engine/graphics/text.h"
 #include "engine/platform/text_font.h"
@@ -305,7 +306,7 @@ TEST_F(TextDrawing, TheFontBitmapReplacesALinkInsteadOfFollowingIt)
         GTEST_SKIP() << "cannot place a link at " << fontBitmapPath;
     }
     {
-        CapturedLog log(false);
+        LogCapture log(false);
         ZENT_PREPAREFONT(1, 1);
         EXPECT_EQ(log.text(), " 0\n");
     }

@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "engine/core/engine_state.h"
@@ -162,11 +163,19 @@ void ZENT_ENERGYBAR(float x1, float y1, float x2, float y2, float level, int32_t
     engine.frameDrawn = 1;
 
     if (!engine.openglRenderer) {
+        // NOTE: the inner rectangle is the frame moved 2 units inwards on
+        // every side, and the filled share is kept inside it; taking "+ 2"
+        // literally on the negated y values (and at the split of a full bar)
+        // would push both out over the frame.
+        const float left = std::min(x1, x2) + 2, right = std::max(x1, x2) - 2;
+        const float top = std::max(y1, y2) - 2, bottom = std::min(y1, y2) + 2;
         softwareFillRect(x1, y1, x2, y2, frame);
-        if (level < 1) softwareFillRect(x1 + 2, y1 + 2, x2 - 2, y2 - 2, empty);
+        if (level < 1) softwareFillRect(left, top, right, bottom, empty);
         if (level > 0) {
-            if (reversed) softwareFillRect(split + 2, y1 + 2, x2 - 2, y2 - 2, full);
-            else softwareFillRect(x1 + 2, y1 + 2, split + 2, y2 - 2, full);
+            float from = reversed ? split + 2 : left, to = reversed ? right : split + 2;
+            from = std::clamp(from, left, right);
+            to = std::clamp(to, left, right);
+            softwareFillRect(from, top, to, bottom, full);
         }
         return;
     }
