@@ -59,6 +59,31 @@ inline void PrintTo(const Box& box, std::ostream* out)
     *out << "x " << box.left << ".." << box.right << ", y " << box.top << ".." << box.bottom;
 }
 
+// A sprite sheet of columns x rows cells of cellWidth x cellHeight
+// pixels, pixel (x, y) of the whole sheet given by `pixel` (0xAARRGGBB),
+// with cells 0 .. columns * rows - 1.
+inline int32_t makeSheet(int32_t cellWidth, int32_t cellHeight, int32_t columns, int32_t rows,
+                         const std::function<uint32_t(int32_t x, int32_t y)>& pixel)
+{
+    int32_t texture = ZENT_FREETEXTURE();
+    Image* image = createImage(cellWidth * columns, cellHeight * rows);
+    for (int32_t y = 0; y < image->height; y++) {
+        for (int32_t x = 0; x < image->width; x++) setImagePixel(image, x, y, pixel(x, y));
+    }
+    TEXTURE& slot = textures[texture];
+    GLUPLOADTEXTURE(slot.glName, image, 0, engine.bgraTextures, 0);
+    slot.width = static_cast<uint32_t>(image->width);
+    slot.height = static_cast<uint32_t>(image->height);
+    releaseImage(image);
+    ZENT_SETTEXTUREFRAMESIZE(texture, static_cast<uint32_t>(cellWidth), static_cast<uint32_t>(cellHeight),
+                             columns * rows - 1);
+    return texture;
+}
+inline int32_t makeSolid(int32_t width, int32_t height, uint32_t color)
+{
+    return makeSheet(width, height, 1, 1, [color](int32_t, int32_t) { return color; });
+}
+
 // Tests drawing into a hidden 320 x 200 window: engine (x, y) covers the
 // window pixel (x + 160, y + 100) counted from the top-left.
 class DrawTest : public ::testing::Test {
@@ -120,31 +145,6 @@ protected:
                      (color >> 24) / 255.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glClearColor(0, 0, 0, 0);
-    }
-
-    // A sprite sheet of columns x rows cells of cellWidth x cellHeight
-    // pixels, pixel (x, y) of the whole sheet given by `pixel` (0xAARRGGBB),
-    // with cells 0 .. columns * rows - 1.
-    static int32_t makeSheet(int32_t cellWidth, int32_t cellHeight, int32_t columns, int32_t rows,
-                             const std::function<uint32_t(int32_t x, int32_t y)>& pixel)
-    {
-        int32_t texture = ZENT_FREETEXTURE();
-        Image* image = createImage(cellWidth * columns, cellHeight * rows);
-        for (int32_t y = 0; y < image->height; y++) {
-            for (int32_t x = 0; x < image->width; x++) setImagePixel(image, x, y, pixel(x, y));
-        }
-        TEXTURE& slot = textures[texture];
-        GLUPLOADTEXTURE(slot.glName, image, 0, engine.bgraTextures, 0);
-        slot.width = static_cast<uint32_t>(image->width);
-        slot.height = static_cast<uint32_t>(image->height);
-        releaseImage(image);
-        ZENT_SETTEXTUREFRAMESIZE(texture, static_cast<uint32_t>(cellWidth), static_cast<uint32_t>(cellHeight),
-                                 columns * rows - 1);
-        return texture;
-    }
-    static int32_t makeSolid(int32_t width, int32_t height, uint32_t color)
-    {
-        return makeSheet(width, height, 1, 1, [color](int32_t, int32_t) { return color; });
     }
 
     // The window's back buffer, top row first, as words 0xAARRGGBB.
