@@ -280,7 +280,7 @@ int main(int argc, char** argv)
     }
 
     std::string text =
-        "// Generated at build time by tools/font_converter from the VGA console fonts; not to be edited.\n"
+        "// Generated at build time by tools/fonts/font_converter from the VGA console fonts; not to be edited.\n"
         "#include \"engine/platform/text_font_data.h\"\n";
     for (int size = 0; size < 3; size++) {
         const int rows = rowCounts[size];
