@@ -228,7 +228,7 @@ void ZENT_RESTORECAMERA()
 
 void ZENT_3DTOSCREEN(float x, float y, float z, int32_t& screenX, int32_t& screenY)
 {
-    float modelview[16], projection[16];
+    float modelview[16] = {}, projection[16] = {};
     glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
     glGetFloatv(GL_PROJECTION_MATRIX, projection);
     projectToScreen(modelview, projection, engine.cameraZ, engine.virtualWidth, engine.virtualHeight, x, y, z,

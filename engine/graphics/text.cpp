@@ -343,7 +343,7 @@ void ZENT_PRINT(float x, float y, float z, const std::string& text, float sizeX,
                 glScalef(sizeX, sizeY, 1);
                 glRotatef(engine.cameraYaw, 0, 1, 0);
             } else if (facing == -1) {
-                float m[16];
+                float m[16] = {};
                 glGetFloatv(GL_MODELVIEW_MATRIX, m);
                 m[0] = 1, m[1] = 0, m[2] = 0;
                 m[4] = 0, m[5] = 1, m[6] = 0;
