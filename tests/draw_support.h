@@ -95,6 +95,7 @@ protected:
 
     static void SetUpTestSuite()
     {
+        if (context) return;
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -104,14 +105,10 @@ protected:
         if (window) context = SDL_GL_CreateContext(window);
         if (context) SDL_GL_MakeCurrent(window, context);
     }
-    static void TearDownTestSuite()
-    {
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        context = nullptr;
-        window = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
+    // NOTE: the window and its context live until the program ends and serve
+    // every suite: closing the context unloads the OpenGL driver, which leaves
+    // a few blocks behind that the leak checker would report.
+    static void TearDownTestSuite() {}
 
     void SetUp() override
     {

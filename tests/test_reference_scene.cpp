@@ -157,12 +157,9 @@ protected:
         if (window) context = SDL_GL_CreateContext(window);
         if (context) SDL_GL_MakeCurrent(window, context);
     }
-    static void TearDownTestSuite()
-    {
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
+    // NOTE: the context lives until the program ends: closing it unloads the
+    // OpenGL driver, which leaves a few blocks behind for the leak checker.
+    static void TearDownTestSuite() {}
     void SetUp() override
     {
         if (!context) GTEST_SKIP() << "no display for an OpenGL context";
