@@ -427,8 +427,9 @@ void ZENT_INIT(const std::string& title, int32_t virtualWidth, int32_t virtualHe
 
     setupDisplay(settings);
 
-    // When framebufferTexture is 0, ZENT_CREATETEXTURE(framebufferTexture,
-    // screenWidth, screenHeight) makes it here once the texture table exists.
+    if (engine.framebufferTexture == 0) {
+        ZENT_CREATETEXTURE(engine.framebufferTexture, engine.screenWidth, engine.screenHeight);
+    }
 
     engine.currentFps = engine.targetFps;
     engine.framesThisSecond = engine.targetFps;
