@@ -56,42 +56,36 @@ void setDepthTest(bool on)
     }
 }
 
-// The camera distance that ZENT_QUAD and ZENT_3DQUAD add to their depths.
-// NOTE: in a single pass it is added to the vertices' depth rather than
-// pushed onto the modelview matrix as a translation: the picture is the same,
-// but a matrix that changes with every quad makes the driver redo its vertex
-// set-up for every one of the thousands of map quads of a frame. The stereo
-// passes load the eyes' cameras, so there the matrix is saved, translated
-// and restored.
-class CameraDistance {
-public:
-    explicit CameraDistance(int32_t passes) : stereo(passes > 1)
-    {
-        if (stereo) glPushMatrix();
-    }
-    ~CameraDistance()
-    {
-        if (stereo) glPopMatrix();
-    }
-    // Called once per pass: the distance still to add to the depths.
-    float apply() const
-    {
-        if (!stereo) return engine.cameraZ;
-        glTranslatef(0, 0, engine.cameraZ);
-        return 0;
-    }
+// The passes of ZENT_QUAD and ZENT_3DQUAD and the camera distance they add
+// to their depths.
+// NOTE: in a single pass the distance is added to the vertices' depth rather
+// than pushed onto the modelview matrix as a translation: the picture is the
+// same, but a matrix that changes with every quad makes the driver redo its
+// vertex set-up for every one of the thousands of map quads of a frame. The
+// stereo passes load the eyes' cameras, so there the matrix is saved,
+// translated in each pass and restored.
+void beginQuadPasses(int32_t passes)
+{
+    if (passes > 1) glPushMatrix();
+}
 
-private:
-    bool stereo;
-};
+// Called once per pass: the distance still to add to the depths.
+float quadPassDistance(int32_t passes)
+{
+    if (passes == 1) return engine.cameraZ;
+    glTranslatef(0, 0, engine.cameraZ);
+    return 0;
+}
 
-// After the stereo passes of ZENT_QUAD and ZENT_3DQUAD: the wrap modes once
-// more and the colour masks open. A single pass has just set both.
-void restoreAfterPasses(int32_t passes, GLint wrapS, GLint wrapT)
+// After the passes: the wrap modes once more, the colour masks open and the
+// matrix restored. A single pass has just set the first two and left the
+// matrix alone.
+void endQuadPasses(int32_t passes, GLint wrapS, GLint wrapT)
 {
     if (passes == 1) return;
     setWrapModes(wrapS, wrapT);
     glColorMask(1, 1, 1, 1);
+    glPopMatrix();
 }
 
 }  // namespace
@@ -318,7 +312,7 @@ void ZENT_QUAD(float x1, float y1, float x2, float y2, float z, int32_t texture,
     y1 = -y1;
     y2 = -y2;
     const int32_t passes = passCount();
-    CameraDistance distance(passes);
+    beginQuadPasses(passes);
     for (int32_t pass = 0; pass < passes; pass++) {
         if (pass == 1) ZENT_SET3DCOORDS(1);
         setPassMask(passes, pass);
@@ -328,7 +322,7 @@ void ZENT_QUAD(float x1, float y1, float x2, float y2, float z, int32_t texture,
         bindSlot(slot);
         setWrapModes(wrapS, wrapT);
         setDepthTest(depthTest != 0);
-        const float depth = distance.apply() - z;
+        const float depth = quadPassDistance(passes) - z;
         if (pass == 0) {
             if (mirrorX) std::swap(x1, x2);
             if (mirrorY) std::swap(y1, y2);
@@ -336,7 +330,7 @@ void ZENT_QUAD(float x1, float y1, float x2, float y2, float z, int32_t texture,
         GLQUAD3D(x1, y1, depth, x1, y2, depth, x2, y1, depth, x2, y2, depth, cell.u0, cell.v0, cell.u0, cell.v1, cell.u1,
                  cell.v0, cell.u1, cell.v1);
     }
-    restoreAfterPasses(passes, wrapS, wrapT);
+    endQuadPasses(passes, wrapS, wrapT);
 }
 
 void ZENT_3DQUAD(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3, float z3, float x4,
@@ -353,7 +347,7 @@ void ZENT_3DQUAD(float x1, float y1, float z1, float x2, float y2, float z2, flo
     const GLint wrapS = wrapMode(repeatU, offsetU), wrapT = wrapMode(repeatV, offsetV);
 
     const int32_t passes = passCount();
-    CameraDistance distance(passes);
+    beginQuadPasses(passes);
     for (int32_t pass = 0; pass < passes; pass++) {
         if (pass == 1) ZENT_SET3DCOORDS(1);
         setPassMask(passes, pass);
@@ -363,7 +357,7 @@ void ZENT_3DQUAD(float x1, float y1, float z1, float x2, float y2, float z2, flo
         bindSlot(slot);
         setWrapModes(wrapS, wrapT);
         setDepthTest(depthTest != 0);
-        const float shift = distance.apply();
+        const float shift = quadPassDistance(passes);
         if (pass == 0) {
             if (mirrorX) std::swap(cell.u0, cell.u1);
             if (mirrorY) std::swap(cell.v0, cell.v1);
@@ -371,7 +365,7 @@ void ZENT_3DQUAD(float x1, float y1, float z1, float x2, float y2, float z2, flo
         GLQUAD3D(x1, -y1, shift - z1, x4, -y4, shift - z4, x2, -y2, shift - z2, x3, -y3, shift - z3, cell.u0, cell.v0,
                  cell.u0, cell.v1, cell.u1, cell.v0, cell.u1, cell.v1);
     }
-    restoreAfterPasses(passes, wrapS, wrapT);
+    endQuadPasses(passes, wrapS, wrapT);
 }
 
 void GLQUAD3D(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3, float z3, float x4,
