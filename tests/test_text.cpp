@@ -293,6 +293,9 @@ TEST_F(TextDrawing, TextTexturesAreRedrawnOnlyWhenTheTextChanges)
     EXPECT_EQ(textures[texture].height, 16u);
     EXPECT_EQ(textures[texture].imagedata->width, 256);
     EXPECT_EQ(engine.textRowHeight, 8);
+    // The slot keeps its picture for the next call until it is emptied.
+    ZENT_DELETETEXTURE(texture);
+    EXPECT_EQ(textures[texture].imagedata, nullptr);
 }
 
 TEST_F(TextDrawing, TheFontBitmapReplacesALinkInsteadOfFollowingIt)
