@@ -40,3 +40,13 @@ struct PLAYER {
     std::string collected;         // colour letters taken in this level, in order ("K" for the key)
     int64_t bestScore = 0;
 };
+
+// Level start: a new game (lives < 0) gets 5 lives and a score of 0; every
+// start clears the ball's motion, input, collected colours and the pop-up
+// message. The state, spin, frame, shadow, invulnerability, look and tilt are
+// left as they were.
+void INITPLAYER(PLAYER& player);
+// Advances the ball by one frame in its current state, through the map
+// queries only; plays its sounds and rumbles. Ends with the position brought
+// into the world's range.
+void MOVEPLAYER(PLAYER& player);

@@ -1,0 +1,76 @@
+// level_loop.h -- playing a level: the start sequence, one frame of play
+// (input, debug keys, tilt, the ball, the camera), its drawing, and the
+// hand-over when the level is cleared, lost, restarted or left.
+//
+// A frame's update is kept apart from its drawing and from the engine's
+// frame sync: a play is its input per frame plus the game's random seed, and
+// updateLevelFrame replays it without a window.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Player 1's controls as one frame of the level reads them.
+struct LevelInput {
+    float axisX = 0, axisY = 0;   // stick or arrows, -1..1
+    int32_t jumpButton = 0;       // buttons 1 to 4 combined by bitwise or: 0 up, 1 pressed now, 2 held
+    int32_t pause = 0;            // the pause button or Escape is down
+    int32_t freeFlightKey = 0;    // F1 down or button 7 not up (debug mode)
+    int32_t openExitKey = 0;      // F2 (debug mode)
+    int32_t allColoursKey = 0;    // F3 (debug mode)
+    int32_t livesKey = 0;         // F4 (debug mode)
+};
+
+// Reads player 1's controls and the raw keys from the engine's queries.
+LevelInput readLevelInput();
+
+// The level file of level n: the program's folder + "/data/" + n + ".map".
+std::string levelFilePath(int32_t level);
+// The music of level n: odd levels one track, even levels the other.
+std::string levelMusicPath(int32_t level);
+
+// The level's game state made ready, without screens, music or waiting: a
+// new game's lives and score, INITPLAYER, the per-level flags and colours,
+// and the map from `mapPath`. A currentLevel of 0 becomes 1.
+void prepareLevel(const std::string& mapPath);
+// The whole start sequence of currentLevel: music stopped and loaded,
+// particles cleared, prepareLevel, music started.
+void levelStart();
+
+// The steps of one frame before the engine's frame sync, in their order.
+// beginLevelFrame counts the frame and takes the input into the player;
+// applyDebugKeys acts on the debug keys while the debug mode is on and
+// returns the frames to wait after them (10 for each of F1, F2 and F3);
+// advanceLevelFrame tilts the view, moves the ball and the camera.
+void beginLevelFrame(const LevelInput& input);
+int32_t applyDebugKeys(const LevelInput& input);
+void advanceLevelFrame();
+// All three at once, without the waits: one frame of a replayed play.
+void updateLevelFrame(const LevelInput& input);
+
+// The view leans with the stick: -axisX / 4 a frame while the ball is in
+// play, back towards 0 by 0.125 otherwise; within [-6, 6].
+void stepTilt(double& tilt, float axisX, int32_t state);
+// The camera follows the ball, ahead of its motion and above its ground line.
+void stepCamera();
+
+// The frame's drawing, after the frame sync: background, map, ball, sprites
+// and particles.
+void drawLevelFrame();
+
+enum class PauseChoice { Resume, Restart, Quit };
+// What the pause menu's result does: 2 restarts, 3 quits, anything else resumes.
+PauseChoice pauseMenuChoice(int32_t result);
+// The price of restarting a level from the pause menu: a life, or the score
+// when no life is left.
+void restartPenalty();
+// Points for clearing level n.
+int64_t levelClearBonus(int32_t level);
+
+enum class LevelOutcome { Cleared, Lost, Restart, Quit };
+// Runs the frame loop of the level that levelStart prepared until it is
+// cleared or lost. Ends the program when the window is closed.
+LevelOutcome runLevelLoop();
+// From the level start of currentLevel through the following levels until
+// the game is lost, left, or the last level is cleared.
+void playGame();
