@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/core/random.h"
 #include "game/game_state.h"
@@ -236,6 +239,69 @@ TEST_F(LevelLoop, LevelFilesAndMusicBesideTheProgram)
     EXPECT_TRUE(endsWith(levelFilePath(12), "/tests/data/12.map")) << levelFilePath(12);
     EXPECT_TRUE(endsWith(levelMusicPath(3), "/tests/music/Quorvane/0016-sidfever.ogg"));
     EXPECT_TRUE(endsWith(levelMusicPath(4), "/tests/music/Quorvane/0014-gm_hero.ogg"));
+}
+
+// A recorded play: one line per stretch of frames with the same stick,
+// "frames axisX axisY jump", where jump is "-" (up) or "j" (pressed in the
+// stretch's first frame, then held). Lines starting with "#" are notes.
+std::vector<LevelInput> readReplay(const std::string& path)
+{
+    std::vector<LevelInput> frames;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        int count = 0;
+        LevelInput input;
+        std::string jump;
+        fields >> count >> input.axisX >> input.axisY >> jump;
+        for (int i = 0; i < count; i++) {
+            input.jumpButton = jump == "j" ? (i == 0 ? 1 : 2) : 0;
+            frames.push_back(input);
+        }
+    }
+    return frames;
+}
+
+TEST_F(LevelLoop, RecordedPlayOfLevel1RunsTheSameEveryTime)
+{
+    const std::vector<LevelInput> recording = readReplay(VOKRI_SOURCE_DIR "/tests/replays/level1.txt");
+    ASSERT_EQ(recording.size(), 614u);
+
+    struct Run {
+        int32_t orbFrame = -1;   // first frame the ball is at the red orb
+        double x = 0, y = 0;
+        int32_t state = 0, lives = 0, frames = 0;
+    };
+    auto play = [&] {
+        seedGameRandom(1);
+        player = PLAYER{};
+        prepareLevel(VOKRI_SOURCE_DIR "/levels/1.map");
+        Run run;
+        for (const LevelInput& input : recording) {
+            updateLevelFrame(input);
+            if (run.orbFrame < 0 && player.state >= 0 && GETTILE(player.x, player.y).symbol == 'R') {
+                run.orbFrame = levelFrames;
+            }
+        }
+        run.x = player.x;
+        run.y = player.y;
+        run.state = player.state;
+        run.lives = player.lives;
+        run.frames = levelFrames;
+        return run;
+    };
+    Run first = play();
+    // Up the ladder and onto the ledge of the orb.
+    EXPECT_EQ(first.orbFrame, 170);
+    Run second = play();
+    EXPECT_EQ(second.orbFrame, first.orbFrame);
+    EXPECT_EQ(second.x, first.x);
+    EXPECT_EQ(second.y, first.y);
+    EXPECT_EQ(second.state, first.state);
+    EXPECT_EQ(second.lives, first.lives);
+    EXPECT_EQ(second.frames, 614);
 }
 
 }  // namespace
