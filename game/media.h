@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 extern int32_t titleTexture;   // title and ending pictures (frames 0, 1, 2)
 extern int32_t tilesTexture;   // the tile sheet: map cells, player, enemies, items, HUD icons
@@ -20,3 +21,10 @@ extern int32_t sndBall;     // bouncers hitting walls
 extern int32_t sndZeum;     // colour orbs, key, debug mode
 extern int32_t sndLife;     // extra lives, the lives mode
 extern int32_t sndChpoint;  // checkpoints, exit door, level-select mode
+
+// Loads what a level draws and plays, from `folder` (the program's folder):
+// the tile sheet ("/data/tiles.flc"), the sky ("/data/space.png") and the
+// nine sound effects, in that order, with the loaders and handles the title
+// screen's media loading uses. Handles already loaded are loaded again into
+// the same slots.
+void loadLevelMedia(const std::string& folder);
