@@ -1,0 +1,126 @@
+// map_drawing.cpp -- the map's boxes, items and sprites around the camera,
+// and the sky and star layers behind them.
+//
+// Depends on the level map, the quad renderer, the screen clear and the
+// level's colours. Coordinates are world units relative to the camera: x
+// right, y down, z away from the viewer.
+#include "game/map_drawing.h"
+
+#include <cmath>
+
+#include "engine/core/numbers.h"
+#include "game/game_state.h"
+#include "game/level_colours.h"
+#include "game/media.h"
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+void setQuad(BlockPart& part, double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3,
+             double z3, double x4, double y4, double z4)
+{
+    const double corners[4][3] = {{x1, y1, z1}, {x2, y2, z2}, {x3, y3, z3}, {x4, y4, z4}};
+    for (int i = 0; i < 4; i++) {
+        for (int j = 0; j < 3; j++) part.corners[i][j] = static_cast<float>(corners[i][j]);
+    }
+}
+
+BlockPart& addPart(BlockParts& parts, BlockPart::Kind kind, int32_t frame, uint32_t color, int32_t blend)
+{
+    BlockPart& part = parts.part[parts.count++];
+    part.kind = kind;
+    part.frame = frame;
+    part.color = color;
+    part.blend = blend;
+    return part;
+}
+
+}  // namespace
+
+ViewCell viewCell(double camX, double camY, int32_t dx, int32_t dy)
+{
+    const int32_t roundX = roundToInt(camX);
+    const int32_t roundY = roundToInt(camY);
+    // The remainders keep the sign of the dividend: both lie in -31..31.
+    const int32_t offX = -roundX % cellSize;
+    const int32_t offY = -roundY % cellSize;
+    ViewCell cell;
+    cell.column = wrapMapIndex(static_cast<int64_t>(roundX / cellSize) + dx);
+    cell.row = wrapMapIndex(static_cast<int64_t>(roundY / cellSize) + dy);
+    cell.x = dx * cellSize + offX;
+    cell.y = dy * cellSize + offY;
+    return cell;
+}
+
+void blockParts(int32_t x, int32_t y, int32_t z, const TILE& tile, int32_t column, int32_t frames, uint32_t shadow,
+                BlockParts& parts)
+{
+    parts.count = 0;
+    if (tile.texture == 0) return;
+
+    const double left = x - 16.0, right = x + 16.0;
+    const double top = y - 16.0, bottom = y + 16.0;
+    const double back = z + tile.depth / 2.0 + 100;
+    const double front = z - tile.depth / 2.0 + 100;
+    const bool solid = tile.solid != 0;
+
+    if (tile.faceBack != -1) {
+        setQuad(addPart(parts, BlockPart::Back, tile.faceBack, tile.color, tile.blend), left, top, back, right, top,
+                back, right, bottom, back, left, bottom, back);
+    }
+    if (tile.spriteFrame != -1) addPart(parts, BlockPart::Sprite, tile.spriteFrame, 0xFFFFFFFFu, 1);
+
+    if (tile.itemFrame != -1) {
+        double shrink = 0, lift = 0;
+        if (tile.item != 0 && tile.symbol != 'k') {
+            // Neighbouring columns pulse a quarter period apart; dots and
+            // the key keep their size.
+            const double phase = column * pi / 2;
+            shrink = -4 - std::sin(10.0 * frames * pi / 180 + phase);
+            if (tile.symbol == '.' || tile.symbol == 'K') shrink = -4;
+            lift = 6 - std::cos(5.0 * frames * pi / 180 + phase);
+            if (tile.grounded) {
+                setQuad(addPart(parts, BlockPart::Shadow, tile.itemFrame, shadow, tile.blend), left - shrink,
+                        bottom - 1, 92, right + shrink, bottom - 1, 92, right + shrink, bottom - 1, 108, left - shrink,
+                        bottom - 1, 108);
+            }
+        }
+        setQuad(addPart(parts, BlockPart::Item, tile.itemFrame, tile.color, tile.blend), left - shrink,
+                top - shrink - lift, 101, right + shrink, top - shrink - lift, 101, right + shrink,
+                bottom + shrink - lift, 101, left - shrink, bottom + shrink - lift, 101);
+    }
+
+    // A solid box shows only the sides that face the camera, which sits at
+    // (0, 0). The bottom face is judged by the cell's top edge.
+    if (tile.faceTop != -1 && (!solid || top > 0)) {
+        setQuad(addPart(parts, BlockPart::Top, tile.faceTop, tile.color, tile.blend), right, top, back, left, top, back,
+                left, top, front, right, top, front);
+    }
+    if (tile.faceBottom != -1 && (!solid || top < 0)) {
+        setQuad(addPart(parts, BlockPart::Bottom, tile.faceBottom, tile.color, tile.blend), right, bottom, back, left,
+                bottom, back, left, bottom, front, right, bottom, front);
+    }
+    if (tile.faceLeft != -1 && (!solid || left > 0)) {
+        setQuad(addPart(parts, BlockPart::Left, tile.faceLeft, tile.color, tile.blend), left, bottom, back, left, top,
+                back, left, top, front, left, bottom, front);
+    }
+    if (tile.faceRight != -1 && (!solid || right < 0)) {
+        setQuad(addPart(parts, BlockPart::Right, tile.faceRight, tile.color, tile.blend), right, top, back, right,
+                bottom, back, right, bottom, front, right, top, front);
+    }
+    if (tile.faceFront != -1) {
+        setQuad(addPart(parts, BlockPart::Front, tile.faceFront, tile.color, tile.blend), left, top, front, right, top,
+                front, right, bottom, front, left, bottom, front);
+    }
+}
+
+double advanceSkyScroll(double scroll, int32_t playerState)
+{
+    scroll += playerState == -1 ? -0.008 : 0.000125;
+    // NOTE: one pass of each, in this order: the phase stays within [0, 2],
+    // which the layers' repeating textures show the same as [0, 1].
+    while (scroll > 1) scroll -= 2;
+    while (scroll < 0) scroll += 2;
+    return scroll;
+}
