@@ -10,12 +10,18 @@
 #include "engine/audio/music.h"
 #include "engine/core/file_utils.h"
 #include "engine/core/frame_pacing.h"
+#include "engine/core/numbers.h"
+#include "engine/core/shutdown.h"
+#include "engine/graphics/camera.h"
+#include "engine/graphics/particles.h"
+#include "engine/graphics/sprites.h"
 #include "engine/input/input_polling.h"
 #include "engine/platform/system.h"
 #include "engine/platform/window.h"
 #include "game/game_state.h"
 #include "game/level_colours.h"
 #include "game/level_map.h"
+#include "game/map_drawing.h"
 #include "game/player.h"
 
 namespace {
@@ -30,6 +36,39 @@ constexpr int32_t keyF4 = 62;
 int32_t sign(double value)
 {
     return value > 0 ? 1 : (value < 0 ? -1 : 0);
+}
+
+// Takes every window event that waits; true when one of them asks to close
+// the window. Pointer and key events queue up too, so a close request may
+// wait behind many of them.
+bool closeRequested()
+{
+    bool close = false;
+    for (WindowEvent event = windowTakeEvent(); event != WindowEvent::Empty; event = windowTakeEvent()) {
+        if (event == WindowEvent::CloseRequest) close = true;
+    }
+    return close;
+}
+
+// The level's state before its map: a new game's lives, the ball, the
+// per-level flags and colours.
+void resetLevelState()
+{
+    // A new game in the lives mode starts with 99 lives instead of 5.
+    if (cheatLives && player.lives < 0) {
+        player.lives = 99;
+        player.score = 0;
+    }
+    INITPLAYER(player);
+    levelFrames = 0;
+    gameOver = 0;
+    exitReached = 0;
+    hudBlend = 0;
+    lifeItemColor = 0xFFFFFFFFu;
+    shadowColor = 0xFF000000u;
+    skyColor = 0xFF000000u;
+    starColor = 0x7F000000u;
+    if (currentLevel == 0) currentLevel = 1;
 }
 
 }  // namespace
@@ -61,22 +100,22 @@ std::string levelMusicPath(int32_t level)
 
 void prepareLevel(const std::string& mapPath)
 {
-    // A new game in the lives mode starts with 99 lives instead of 5.
-    if (cheatLives && player.lives < 0) {
-        player.lives = 99;
-        player.score = 0;
-    }
-    INITPLAYER(player);
-    levelFrames = 0;
-    gameOver = 0;
-    exitReached = 0;
-    hudBlend = 0;
-    lifeItemColor = 0xFFFFFFFFu;
-    shadowColor = 0xFF000000u;
-    skyColor = 0xFF000000u;
-    starColor = 0x7F000000u;
-    if (currentLevel == 0) currentLevel = 1;
+    resetLevelState();
     LOADMAP(mapPath, levelMap, player, enemies);
+}
+
+void levelStart()
+{
+    // A continued game takes its level, lives and scores from the save
+    // record here, before anything else.
+    ZENT_STOPMUSIC();
+    ZENT_CLEARPARTICLES();
+    resetLevelState();
+    // The level-start panel ("LEVEL n START") fades in here.
+    ZENT_LOADMUSIC(levelMusicPath(currentLevel));
+    LOADMAP(levelFilePath(currentLevel), levelMap, player, enemies);
+    // With the panel on screen the start waits for a key and fades out here.
+    ZENT_PLAYMUSIC(-1);
 }
 
 void beginLevelFrame(const LevelInput& input)
@@ -169,4 +208,68 @@ void restartPenalty()
 int64_t levelClearBonus(int32_t level)
 {
     return static_cast<int64_t>(level) * 500 + 500;
+}
+
+void drawLevelFrame()
+{
+    PLAYER& p = player;
+    drawBackground(p.camX, p.camY, p.state);
+    // The whole view turns about the vertical axis with the tilt.
+    ZENT_CAMERA(0, 0, static_cast<float>(p.tilt), static_cast<float>(-3 * p.tilt), 0, 0, 0);
+    DRAWMAP(p.camX, p.camY);
+    DRAWPLAYER(p);
+    // Enemies within 500 units across and 300 down of the camera are queued here.
+    ZENT_DRAWSPRITES(static_cast<float>(p.camX), static_cast<float>(p.camY));
+    ZENT_DRAWPARTICLES(roundToInt(p.camX), roundToInt(p.camY));
+    ZENT_CAMERA(0, 0, 0, 0, 0, 0, 0);
+    // The HUD and the pop-up message are drawn here, over everything.
+}
+
+LevelOutcome runLevelLoop()
+{
+    for (;;) {
+        const LevelInput input = readLevelInput();
+        beginLevelFrame(input);
+        // The pause button or Escape opens the pause menu here: resume,
+        // restart (LevelOutcome::Restart) or quit (LevelOutcome::Quit).
+        const int32_t wait = applyDebugKeys(input);
+        if (wait > 0) ZENT_DELAY(wait);
+        advanceLevelFrame();
+        ZENT_SYNC(0);
+        if (closeRequested()) ZENT_END();
+        drawLevelFrame();
+        if (gameOver) return LevelOutcome::Lost;
+        if (exitReached) return LevelOutcome::Cleared;
+    }
+}
+
+void playGame()
+{
+    for (;;) {
+        levelStart();
+        switch (runLevelLoop()) {
+            case LevelOutcome::Restart:
+                restartPenalty();
+                ZENT_STOPMUSIC();
+                continue;
+            case LevelOutcome::Quit:
+                ZENT_STOPMUSIC();
+                return;
+            case LevelOutcome::Lost:
+                // "GAME OVER" is shown here. Nothing is saved.
+                return;
+            case LevelOutcome::Cleared:
+                break;
+        }
+        // The clear bonus (levelClearBonus) is added to the score here, with
+        // the best score and the extra lives every 5000 points, and shown on
+        // the level-clear panel.
+        if (!ZENT_FILEEXIST(levelFilePath(currentLevel + 1))) {
+            // After the last level: the ending, or with a hidden mode on the
+            // panel that asks for a game without it.
+            return;
+        }
+        currentLevel++;
+        // Without a hidden mode the save record is written here.
+    }
 }

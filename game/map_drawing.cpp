@@ -9,6 +9,8 @@
 #include <cmath>
 
 #include "engine/core/numbers.h"
+#include "engine/graphics/primitives.h"
+#include "engine/graphics/quads.h"
 #include "game/game_state.h"
 #include "game/level_colours.h"
 #include "game/media.h"
@@ -123,4 +125,50 @@ double advanceSkyScroll(double scroll, int32_t playerState)
     while (scroll > 1) scroll -= 2;
     while (scroll < 0) scroll += 2;
     return scroll;
+}
+
+void DRAWBLOCK(int32_t x, int32_t y, int32_t z, const TILE& tile, int32_t column)
+{
+    BlockParts parts;
+    blockParts(x, y, z, tile, column, levelFrames, shadowColor, parts);
+    for (int32_t i = 0; i < parts.count; i++) {
+        const BlockPart& p = parts.part[i];
+        if (p.kind == BlockPart::Sprite) {
+            // An untinted sprite of natural size at the cell's centre, always
+            // turned to the viewer.
+            ZENT_RENDER(static_cast<float>(x), static_cast<float>(y), 0, 0, static_cast<float>(z + 100), tile.texture,
+                        p.frame, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0xFFFFFFFFu, -1);
+            continue;
+        }
+        const float(&c)[4][3] = p.corners;
+        ZENT_3DQUAD(c[0][0], c[0][1], c[0][2], c[1][0], c[1][1], c[1][2], c[2][0], c[2][1], c[2][2], c[3][0], c[3][1],
+                    c[3][2], tile.texture, p.frame, 0, 0, 1, 1, 0, 0, p.blend, 1, p.color);
+    }
+}
+
+void DRAWMAP(double camX, double camY)
+{
+    for (int32_t dy = 6; dy >= -6; dy--) {
+        for (int32_t dx = -11; dx <= 11; dx++) {
+            const ViewCell cell = viewCell(camX, camY, dx, dy);
+            const TILE& tile = levelMap[cell.column][cell.row];
+            if (tile.texture != 0) DRAWBLOCK(cell.x, cell.y, 0, tile, cell.column);
+        }
+    }
+}
+
+void drawBackground(double camX, double camY, int32_t playerState)
+{
+    // Nothing collected yet: a plain black sky.
+    if (skyColor == 0xFF000000u) {
+        ZENT_CLS(0, 0, 0, 255);
+        return;
+    }
+    const float skyU = static_cast<float>(camX / 51200 + skyScroll);
+    const float skyV = static_cast<float>(camY / 51200 + skyScroll);
+    ZENT_3DQUAD(-1100, -1000, 1200, 1100, -1000, 1200, 1100, 1000, 1300, -1100, 1000, 1200, spaceTexture, 0, 0, 0, 2,
+                4, skyU, skyV, 0, 0, skyColor);
+    ZENT_3DQUAD(-700, -600, 600, 700, -600, 600, 700, 600, 600, -700, 600, 600, spaceTexture, 0, 1, 1, 1, 2, -skyU,
+                -skyV, 13, 0, starColor);
+    skyScroll = advanceSkyScroll(skyScroll, playerState);
 }

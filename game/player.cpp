@@ -12,6 +12,7 @@
 
 #include "engine/audio/sound_effects.h"
 #include "engine/core/numbers.h"
+#include "engine/graphics/sprites.h"
 #include "engine/input/rumble.h"
 #include "game/game_state.h"
 #include "game/level_colours.h"
@@ -426,4 +427,19 @@ void MOVEPLAYER(PLAYER& p)
 
     p.x = wrapWorldPosition(p.x);
     p.y = wrapWorldPosition(p.y);
+}
+
+void DRAWPLAYER(const PLAYER& p)
+{
+    if (p.animFrame == -1) return;
+    const int32_t flip = p.heading == -1 ? 1 : 0;
+    const int32_t frame = p.animFrame + 25;
+    const float x = static_cast<float>(p.x);
+    if (p.noShadow == 0) {
+        ZENT_SPRITE(x, static_cast<float>(p.groundY - 0.1), 96, tilesTexture, frame, 0, static_cast<float>(-p.roll - 5),
+                    1, 1, 1, 0.1f, flip, 0, 0, 0, 1, 1, shadowColor, 4);
+    }
+    // Drawn 15 units above the foot point, always turned to the viewer.
+    ZENT_SPRITE(x, static_cast<float>(p.y), 98, tilesTexture, frame, 0, static_cast<float>(p.roll), 1, 1, 1, 1, flip, 0,
+                0, -15, 1, 1, 0xFFFFFFFFu, -1);
 }

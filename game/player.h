@@ -50,3 +50,6 @@ void INITPLAYER(PLAYER& player);
 // queries only; plays its sounds and rumbles. Ends with the position brought
 // into the world's range.
 void MOVEPLAYER(PLAYER& player);
+// Queues the ball's sprite on the tile sheet and, unless noShadow is set,
+// its shadow lying flat on the ground line. Nothing while animFrame is -1.
+void DRAWPLAYER(const PLAYER& player);
