@@ -1,0 +1,296 @@
+// The level drawn on the engine's own window (640 x 400, two pixels per
+// engine unit, brought up in this process as the game does): the faces of
+// the boxes seen from the camera, the black sky before any colour and the
+// tinted one after, the ball's sprites, and level 1 compared with the
+// committed picture tests/reference/level1.png.
+//
+// VOKRI_UPDATE_REFERENCE=1 writes the picture instead of comparing with it.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "draw_support.h"
+#include "engine/core/random.h"
+#include "engine/core/startup.h"
+#include "engine/graphics/primitives.h"
+#include "engine/graphics/sprites.h"
+#include "engine/platform/window.h"
+#include "game/game_state.h"
+#include "game/level_colours.h"
+#include "game/level_loop.h"
+#include "game/map_drawing.h"
+#include "game/media.h"
+#include "game/player.h"
+
+namespace {
+
+constexpr int screenWidth = 640, screenHeight = 400;
+const std::string referencePath = std::string(VOKRI_SOURCE_DIR) + "/tests/reference/level1.png";
+
+bool startEngine()
+{
+    static bool started = false;
+    if (started) return true;
+    if (!getenv("DISPLAY")) return false;
+    static std::vector<std::string> args = {"test_level_drawing", "-quiet", "-window", "-nosound", "-res",
+                                            std::to_string(screenWidth), std::to_string(screenHeight)};
+    static std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    ZENT_PROGRAMSTART(static_cast<int>(argv.size()), argv.data());
+    ZENT_INIT("", 320, 200, 60, 4, 0, 0, 32, 1, 0, 1, 1);
+    started = windowIsOpen();
+    return started;
+}
+
+// The back buffer, top row first, as 0xRRGGBB.
+std::vector<uint32_t> readScreen()
+{
+    std::vector<uint32_t> pixels(screenWidth * screenHeight);
+    glFinish();
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, screenWidth, screenHeight, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    std::vector<uint32_t> topFirst(pixels.size());
+    for (int y = 0; y < screenHeight; y++) {
+        for (int x = 0; x < screenWidth; x++) {
+            topFirst[y * screenWidth + x] = pixels[(screenHeight - 1 - y) * screenWidth + x] & 0xFFFFFFu;
+        }
+    }
+    return topFirst;
+}
+
+// Pixels of a colour inside the columns [left, right) of the screen.
+int countColour(const std::vector<uint32_t>& pixels, uint32_t rgb, int left, int right)
+{
+    int count = 0;
+    for (int y = 0; y < screenHeight; y++) {
+        for (int x = left; x < right; x++) count += pixels[y * screenWidth + x] == rgb;
+    }
+    return count;
+}
+
+class LevelDrawing : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!startEngine()) GTEST_SKIP() << "no display for the engine's window";
+        engine.debugFps = 0;
+        engine.textureFilter = 0;
+        for (int32_t c = 1; c <= 40; c++) {
+            for (int32_t r = 1; r <= 40; r++) levelMap[c][r] = TILE{};
+        }
+        skyColor = 0xFF000000u;
+        starColor = 0x7F000000u;
+        shadowColor = 0xFF000000u;
+        levelFrames = 0;
+        createSpriteTable();
+    }
+};
+
+TEST_F(LevelDrawing, BoxesShowTheFacesTurnedToTheCamera)
+{
+    // One plain colour a face, so that the screen tells which were drawn.
+    const uint32_t colours[] = {0, 0xFF0000u, 0x00FF00u, 0xFFFF00u, 0xFF00FFu, 0x0000FFu};
+    // NOTE: a sheet of power-of-two sides, which every driver takes as it is.
+    const int32_t sheet = makeSheet(8, 8, 8, 1, [&](int32_t x, int32_t) { return 0xFF000000u | colours[x / 8 % 6]; });
+    enum { top = 1, bottom = 2, left = 3, right = 4, front = 5 };
+    TILE box;
+    box.solid = 1;
+    box.texture = sheet;
+    box.faceTop = top;
+    box.faceBottom = bottom;
+    box.faceLeft = left;
+    box.faceRight = right;
+    box.faceFront = front;
+    box.symbol = '#';
+    // The camera on cell (10, 10); one box two rows below it, one up and
+    // to the right.
+    levelMap[10][12] = box;
+    levelMap[14][8] = box;
+
+    ZENT_CLS(0, 0, 0, 255);
+    ZENT_CAMERA(0, 0, 0, 0, 0, 0, 0);
+    DRAWMAP(320, 320);
+    const std::vector<uint32_t> shown = readScreen();
+    const int middle = screenWidth / 2;
+
+    // Below the camera: its front and its top, not its bottom nor its sides.
+    EXPECT_GT(countColour(shown, colours[front], middle - 60, middle + 60), 1000);
+    EXPECT_GT(countColour(shown, colours[top], middle - 60, middle + 60), 50);
+    for (int face : {bottom, left, right}) EXPECT_EQ(countColour(shown, colours[face], 0, middle + 60), 0) << face;
+
+    // Above and to the right: front, bottom and left side.
+    EXPECT_GT(countColour(shown, colours[front], middle + 100, screenWidth), 1000);
+    EXPECT_GT(countColour(shown, colours[bottom], middle + 100, screenWidth), 50);
+    EXPECT_GT(countColour(shown, colours[left], middle + 100, screenWidth), 50);
+    for (int face : {top, right}) EXPECT_EQ(countColour(shown, colours[face], middle + 100, screenWidth), 0) << face;
+
+    // A dormant colour block is not solid: every face of it is drawn.
+    levelMap[10][12].solid = 0;
+    levelMap[14][8] = TILE{};
+    ZENT_CLS(0, 0, 0, 255);
+    DRAWMAP(320, 320);
+    const std::vector<uint32_t> dormant = readScreen();
+    EXPECT_GT(countColour(dormant, colours[top], 0, screenWidth), 50);
+    EXPECT_GT(countColour(dormant, colours[front], 0, screenWidth), 1000);
+}
+
+TEST_F(LevelDrawing, SkyIsBlackUntilAColourIsCollected)
+{
+    const int32_t savedSpace = spaceTexture;
+    spaceTexture = makeSolid(16, 16, 0xFFFFFFFFu);
+    skyScroll = 0.25;
+
+    ZENT_CLS(255, 255, 255, 255);
+    drawBackground(100, 200, 0);
+    std::vector<uint32_t> shown = readScreen();
+    EXPECT_EQ(countColour(shown, 0, 0, screenWidth), screenWidth * screenHeight);
+    EXPECT_EQ(skyScroll, 0.25);
+
+    skyColor = 0xFFFF0000u;
+    starColor = 0x7F330000u;
+    ZENT_CLS(0, 0, 0, 255);
+    drawBackground(100, 200, 0);
+    shown = readScreen();
+    // The sky layer's red under the faint stars, over the whole screen.
+    const uint32_t centre = shown[(screenHeight / 2) * screenWidth + screenWidth / 2];
+    EXPECT_GE(centre >> 16, 0xF0u);
+    EXPECT_LE(centre & 0xFFFFu, 0x4040u);
+    int dark = 0;
+    for (uint32_t pixel : shown) dark += (pixel >> 16) < 0x80;
+    EXPECT_EQ(dark, 0);
+    EXPECT_DOUBLE_EQ(skyScroll, 0.250125);
+    drawBackground(100, 200, -1);   // the ball on its way back turns the sky backwards
+    EXPECT_DOUBLE_EQ(skyScroll, 0.242125);
+
+    ZENT_DELETETEXTURE(spaceTexture);
+    spaceTexture = savedSpace;
+}
+
+TEST_F(LevelDrawing, BallAndItsShadowAreQueued)
+{
+    PLAYER ball;
+    ball.x = 300;
+    ball.y = 200;
+    ball.groundY = 250;
+    ball.roll = 40;
+    ball.heading = -1;
+    ball.animFrame = 2;
+    shadowColor = 0x7F000000u;
+    DRAWPLAYER(ball);
+    ASSERT_EQ(spriteCount, 2);
+    const SPRITE& shadow = sprites[1];
+    EXPECT_EQ(shadow.x, 300);
+    EXPECT_FLOAT_EQ(shadow.y, 249.9f);
+    EXPECT_EQ(shadow.z, 96);
+    EXPECT_EQ(shadow.frame, 27);
+    EXPECT_EQ(shadow.angle, -45);
+    EXPECT_FLOAT_EQ(shadow.stretchY, 0.1f);
+    EXPECT_EQ(shadow.mirrorX, 1);
+    EXPECT_EQ(shadow.facing, 4);
+    EXPECT_EQ(shadow.color, 0x7F000000u);
+    const SPRITE& body = sprites[2];
+    EXPECT_EQ(body.y, 200);
+    EXPECT_EQ(body.z, 98);
+    EXPECT_EQ(body.angle, 40);
+    EXPECT_EQ(body.offsetY, -15);
+    EXPECT_EQ(body.mirrorX, 1);
+    EXPECT_EQ(body.facing, -1);
+    EXPECT_EQ(body.color, 0xFFFFFFFFu);
+    EXPECT_EQ(body.depthTest, 1);
+
+    createSpriteTable();
+    ball.noShadow = 1;
+    ball.heading = 1;
+    DRAWPLAYER(ball);
+    ASSERT_EQ(spriteCount, 1);
+    EXPECT_EQ(sprites[1].z, 98);
+    EXPECT_EQ(sprites[1].mirrorX, 0);
+
+    createSpriteTable();
+    ball.animFrame = -1;   // blinking: hidden this frame
+    DRAWPLAYER(ball);
+    EXPECT_EQ(spriteCount, 0);
+    createSpriteTable();
+}
+
+bool writePicture(const std::string& path, const std::vector<uint32_t>& pixels)
+{
+    std::vector<uint32_t> opaque(pixels);
+    for (uint32_t& pixel : opaque) pixel |= 0xFF000000u;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = screenWidth;
+    image.height = screenHeight;
+    image.format = PNG_FORMAT_BGRA;
+    return png_image_write_to_file(&image, path.c_str(), 0, opaque.data(), 0, nullptr) != 0;
+}
+
+bool readPicture(const std::string& path, std::vector<uint32_t>& pixels)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    if (image.width != screenWidth || image.height != screenHeight) {
+        png_image_free(&image);
+        return false;
+    }
+    image.format = PNG_FORMAT_BGRA;
+    pixels.assign(screenWidth * screenHeight, 0);
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return false;
+    for (uint32_t& pixel : pixels) pixel &= 0xFFFFFFu;
+    return true;
+}
+
+TEST_F(LevelDrawing, Level1MatchesTheReferencePicture)
+{
+    loadLevelMedia(VOKRI_GAME_DIR);
+    ASSERT_NE(tilesTexture, 0);
+    seedGameRandom(1);
+    player = PLAYER{};
+    currentLevel = 1;
+    prepareLevel(VOKRI_SOURCE_DIR "/levels/1.map");
+    // Right along the floor towards the ladder, leaning into the run, and
+    // the first rungs of the climb.
+    LevelInput run;
+    run.axisX = 1;
+    for (int i = 0; i < 68; i++) updateLevelFrame(run);
+    LevelInput climb;
+    climb.axisY = -1;
+    for (int i = 0; i < 30; i++) updateLevelFrame(climb);
+    skyScroll = 0;
+    drawLevelFrame();
+    const std::vector<uint32_t> drawn = readScreen();
+
+    if (getenv("VOKRI_UPDATE_REFERENCE")) {
+        ASSERT_TRUE(writePicture(referencePath, drawn)) << referencePath;
+        GTEST_SKIP() << "wrote " << referencePath;
+    }
+    std::vector<uint32_t> reference;
+    ASSERT_TRUE(readPicture(referencePath, reference))
+        << referencePath << " is missing; VOKRI_UPDATE_REFERENCE=1 makes it";
+    // Small rounding differences between driver builds are allowed; a
+    // missing face, a misplaced box or a wrong tint is not.
+    int differing = 0, largest = 0;
+    for (size_t i = 0; i < drawn.size(); i++) {
+        int worst = 0;
+        for (int shift : {0, 8, 16}) {
+            worst = std::max(worst, std::abs(int((drawn[i] >> shift) & 0xFF) - int((reference[i] >> shift) & 0xFF)));
+        }
+        largest = std::max(largest, worst);
+        differing += worst > 8;
+    }
+    const std::string failed = std::string(VOKRI_BUILD_DIR) + "/level1_failed.png";
+    if (differing > static_cast<int>(drawn.size() / 500)) writePicture(failed, drawn);
+    EXPECT_LE(differing, static_cast<int>(drawn.size() / 500))
+        << "largest difference " << largest << "; the picture drawn is " << failed;
+}
+
+}  // namespace
