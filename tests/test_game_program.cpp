@@ -1,0 +1,140 @@
+// The game program as it is started from its folder: level 1 on the screen
+// after the start-up, the ball steered with the keyboard (keys typed through
+// xdotool), and the end on the window's close button. Needs an X display.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "test_support.h"
+
+// NOTE: after the test framework: Xlib defines macros (None, Bool, Status)
+// that clash with its names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+constexpr int width = 640, height = 400;
+
+Window findWindow(Display* display, Window parent, const std::string& title)
+{
+    char* name = nullptr;
+    if (XFetchName(display, parent, &name) && name) {
+        const bool match = std::string(name).find(title) != std::string::npos;
+        XFree(name);
+        if (match) return parent;
+    }
+    Window root = 0, up = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, parent, &root, &up, &children, &count)) return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && !found; i++) found = findWindow(display, children[i], title);
+    if (children) XFree(children);
+    return found;
+}
+
+// The window's pixels as 0xRRGGBB, top row first; empty when it cannot be read.
+std::vector<uint32_t> grab(Display* display, Window window)
+{
+    XImage* image = XGetImage(display, window, 0, 0, width, height, AllPlanes, ZPixmap);
+    if (!image) return {};
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu);
+    }
+    XDestroyImage(image);
+    return pixels;
+}
+
+int litPixels(const std::vector<uint32_t>& pixels)
+{
+    int lit = 0;
+    for (uint32_t pixel : pixels) lit += pixel != 0;
+    return lit;
+}
+
+int differingPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+{
+    int count = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); i++) count += a[i] != b[i];
+    return count;
+}
+
+void xdotool(const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv = {"/usr/bin/xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    runProgram(argv, {}, 20);
+}
+
+// What the helper saw of the running game.
+struct Watch {
+    bool found = false;
+    int litAtStart = 0;      // pixels of the level's first picture that are not black
+    int changedByKeys = 0;   // pixels that changed while the ball rolled right
+    bool closeSent = false;
+};
+
+// Waits for the game's window, looks at it, rolls the ball to the right with
+// the arrow key, then asks the window to close as its close button does.
+void watchGame(Watch& watch)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return;
+    Window window = 0;
+    for (int i = 0; i < 300 && !window; i++) {
+        window = findWindow(display, DefaultRootWindow(display), "VOKRI");
+        if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    watch.found = window != 0;
+    if (window) {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        const std::vector<uint32_t> start = grab(display, window);
+        watch.litAtStart = litPixels(start);
+        const std::string id = std::to_string(window);
+        xdotool({"windowfocus", "--sync", id});
+        xdotool({"keydown", "--window", id, "Right"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        xdotool({"keyup", "--window", id, "Right"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        watch.changedByKeys = differingPixels(start, grab(display, window));
+
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        watch.closeSent = XSendEvent(display, window, False, NoEventMask, &event) != 0;
+        XFlush(display);
+    }
+    XCloseDisplay(display);
+}
+
+TEST(GameProgram, ShowsLevel1AndEndsOnTheCloseButton)
+{
+    if (!getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    Watch watch;
+    std::thread watcher(watchGame, std::ref(watch));
+    RunResult run = runProgram({gameProgram(), "-window", "-res", std::to_string(width), std::to_string(height),
+                                "-nosound", "-novsync"},
+                               {}, 90);
+    watcher.join();
+
+    ASSERT_TRUE(watch.found) << run.out;
+    EXPECT_TRUE(watch.closeSent);
+    EXPECT_GT(watch.litAtStart, width * height / 4);     // the level, not a black screen
+    EXPECT_GT(watch.changedByKeys, width * height / 10);  // the view followed the ball
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("System : zent_end"), std::string::npos);
+    EXPECT_NE(run.out.find("Bye bye!"), std::string::npos);
+}
+
+}  // namespace
