@@ -264,44 +264,70 @@ std::vector<LevelInput> readReplay(const std::string& path)
     return frames;
 }
 
-TEST_F(LevelLoop, RecordedPlayOfLevel1RunsTheSameEveryTime)
+TEST_F(LevelLoop, RecordedPlaysRunTheSameEveryTime)
 {
-    const std::vector<LevelInput> recording = readReplay(VOKRI_SOURCE_DIR "/tests/replays/level1.txt");
-    ASSERT_EQ(recording.size(), 614u);
+    struct Case {
+        int32_t level;
+        size_t frames;
+        char orb;            // the level's first colour orb
+        int32_t orbFrame;    // the first frame the ball is in its cell
+    };
+    const Case cases[] = {
+        {1, 614, 'R', 170},   // up the ladder and onto the ledge of the orb
+        {2, 629, 'G', 117},
+        {3, 949, 'Y', 60},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(c.level);
+        const std::vector<LevelInput> recording = readReplay(VOKRI_SOURCE_DIR "/tests/replays/level" + name + ".txt");
+        ASSERT_EQ(recording.size(), c.frames) << name;
 
-    struct Run {
-        int32_t orbFrame = -1;   // first frame the ball is at the red orb
-        double x = 0, y = 0;
-        int32_t state = 0, lives = 0, frames = 0;
-    };
-    auto play = [&] {
-        seedGameRandom(1);
-        player = PLAYER{};
-        prepareLevel(VOKRI_SOURCE_DIR "/levels/1.map");
-        Run run;
-        for (const LevelInput& input : recording) {
-            updateLevelFrame(input);
-            if (run.orbFrame < 0 && player.state >= 0 && GETTILE(player.x, player.y).symbol == 'R') {
-                run.orbFrame = levelFrames;
+        struct Run {
+            int32_t orbFrame = -1;
+            double x = 0, y = 0;
+            int32_t state = 0, lives = 0;
+            int64_t score = 0;
+        };
+        auto play = [&] {
+            seedGameRandom(1);
+            player = PLAYER{};
+            currentLevel = c.level;
+            prepareLevel(VOKRI_SOURCE_DIR "/levels/" + name + ".map");
+            int32_t orbColumn = 0, orbRow = 0;
+            for (int32_t column = 1; column <= 100; column++) {
+                for (int32_t row = 1; row <= 30; row++) {
+                    if (levelMap[column][row].symbol == c.orb) {
+                        orbColumn = column;
+                        orbRow = row;
+                    }
+                }
             }
-        }
-        run.x = player.x;
-        run.y = player.y;
-        run.state = player.state;
-        run.lives = player.lives;
-        run.frames = levelFrames;
-        return run;
-    };
-    Run first = play();
-    // Up the ladder and onto the ledge of the orb.
-    EXPECT_EQ(first.orbFrame, 170);
-    Run second = play();
-    EXPECT_EQ(second.orbFrame, first.orbFrame);
-    EXPECT_EQ(second.x, first.x);
-    EXPECT_EQ(second.y, first.y);
-    EXPECT_EQ(second.state, first.state);
-    EXPECT_EQ(second.lives, first.lives);
-    EXPECT_EQ(second.frames, 614);
+            Run run;
+            for (const LevelInput& input : recording) {
+                updateLevelFrame(input);
+                if (run.orbFrame < 0 && player.state >= 0 && mapCellIndex(player.x) == orbColumn &&
+                    mapCellIndex(player.y) == orbRow) {
+                    run.orbFrame = levelFrames;
+                }
+            }
+            run.x = player.x;
+            run.y = player.y;
+            run.state = player.state;
+            run.lives = player.lives;
+            run.score = player.score;
+            return run;
+        };
+        const Run first = play();
+        EXPECT_EQ(first.orbFrame, c.orbFrame) << name;
+        const Run second = play();
+        EXPECT_EQ(second.orbFrame, first.orbFrame) << name;
+        EXPECT_EQ(second.x, first.x) << name;
+        EXPECT_EQ(second.y, first.y) << name;
+        EXPECT_EQ(second.state, first.state) << name;
+        EXPECT_EQ(second.lives, first.lives) << name;
+        EXPECT_EQ(second.score, first.score) << name;
+        EXPECT_EQ(levelFrames, static_cast<int32_t>(c.frames)) << name;
+    }
 }
 
 }  // namespace
