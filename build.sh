@@ -83,14 +83,19 @@ case "$command" in
   test)
     install_packages
     configure_and_build build
+    echo "[${SECONDS}s] Tests"
     run_tests build
-    configure_and_build build-asan -DVOKRI_SANITIZE=ON -DVOKRI_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+    echo "[${SECONDS}s] Sanitizer build"
+    configure_and_build build-asan -DVOKRI_SANITIZE=ON -DVOKRI_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       run_tests build-asan
-    CC=clang-14 CXX=clang++-14 configure_and_build build-fuzz -DVOKRI_FUZZ=ON -DVOKRI_TESTS=OFF \
-      -DVOKRI_BENCH=OFF -DVOKRI_MEDIA=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    echo "[${SECONDS}s] Fuzz build"
+    CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DVOKRI_FUZZ=ON -DVOKRI_TESTS=OFF \
+      -DVOKRI_BENCH=OFF -DVOKRI_MEDIA=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    # Only the fuzz programs: the game and its tools are built and tested above.
+    cmake --build build-fuzz -j "$JOBS" --target $(cd fuzz && ls fuzz_*.cpp | sed 's/\.cpp$//')
     run_fuzzers build-fuzz
-    echo "All tests passed."
+    echo "[${SECONDS}s] All tests passed."
     ;;
   *)
     echo "usage: $0 run [game options] | test | build" >&2
