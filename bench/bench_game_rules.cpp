@@ -1,4 +1,4 @@
-// bench_level_update.cpp -- the cost of the game's rules in one frame of play.
+// bench_game_rules.cpp -- the cost of the game's rules in one frame of play.
 //
 // On a level of 80 x 30 cells holding the full table of 200 enemies (walkers
 // on the platforms, bouncers between them) times one update as the level loop
@@ -84,7 +84,7 @@ std::string makeLevel()
 
 int main()
 {
-    char folderTemplate[] = "/tmp/bench_level_update.XXXXXX";
+    char folderTemplate[] = "/tmp/bench_game_rules.XXXXXX";
     const char* folder = mkdtemp(folderTemplate);
     if (!folder) return 1;
     const std::string path = std::string(folder) + "/level.map";
