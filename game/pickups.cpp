@@ -260,15 +260,16 @@ void openExitDoors()
 void takePickup(PLAYER& player)
 {
     if (player.state < 0) return;
-    const TILE& touched = levelMap[mapCellIndex(player.x)][mapCellIndex(player.y)];
-    if (touched.item == 0) return;
-    const char symbol = touched.symbol;
-    // NOTE: the cell rewritten is the one nearest to the ball by rounding,
-    // which differs from the touched cell only when the ball stands exactly
-    // on the border between two cells.
-    const int32_t column = wrapMapIndex(roundToInt64(player.x / cellSize));
-    const int32_t row = wrapMapIndex(roundToInt64(player.y / cellSize));
+    // NOTE: the item taken, and the cell rewritten, is the one the ball
+    // touches. Rounding x / 32 and y / 32 instead names the cell before it
+    // in a band half a unit wide at each cell border (the touched cell rounds
+    // the position to whole units first): the item there would be taken
+    // again the next frame and a neighbouring cell wiped.
+    const int32_t column = mapCellIndex(player.x);
+    const int32_t row = mapCellIndex(player.y);
     TILE& cell = levelMap[column][row];
+    if (cell.item == 0) return;
+    const char symbol = cell.symbol;
     switch (symbol) {
         case 'R':
         case 'O':

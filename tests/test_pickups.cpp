@@ -311,6 +311,38 @@ TEST_F(PickupTest, CheckpointOnTheLastRowMarksTheFirstRowBelowIt)
     EXPECT_EQ(cell(2, 1).faceTop, 2);
 }
 
+TEST_F(PickupTest, ItemAtACellBorderIsTakenOnceAndItsNeighboursKept)
+{
+    // Half a unit before a border the ball touches the next cell, while
+    // x / 32 and y / 32 still round to the cell before it.
+    struct Case {
+        const char* what;
+        double x, y;
+        int32_t neighbourColumn, neighbourRow;
+        char neighbour;
+    };
+    for (const Case& c : {Case{"falling onto the key", 96, 47.5, 3, 1, '\''},
+                          Case{"rolling onto the key", 79.5, 51, 2, 2, '.'}}) {
+        SCOPED_TRACE(c.what);
+        load({"  '", " .K", "###"});
+        player.score = 0;
+        player.collected = "";
+        player.x = c.x;
+        player.y = c.y;
+        player.groundY = 79;
+        player.state = 0;
+        player.landPending = 1;
+        takePickup(player);
+        EXPECT_EQ(player.score, 100);
+        EXPECT_EQ(cell(3, 2).item, 0);
+        EXPECT_EQ(cell(c.neighbourColumn, c.neighbourRow).symbol, c.neighbour);
+        EXPECT_EQ(cell(c.neighbourColumn, c.neighbourRow).texture, tiles);
+        player.y = c.y + 4;
+        takePickup(player);
+        EXPECT_EQ(player.score, 100);
+    }
+}
+
 TEST_F(PickupTest, NothingIsTakenWhileTheBallIsOutOfPlay)
 {
     load({" R.", "###"});
