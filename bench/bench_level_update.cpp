@@ -4,38 +4,17 @@
 // busiest stretch of the level. The goal is well under 1 % of a 60 Hz frame.
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/random.h"
 #include "game/game_state.h"
 #include "game/level_loop.h"
+#include "tests/replay.h"
 
 namespace {
 
 constexpr double frameMicroseconds = 1e6 / 60;
-
-std::vector<LevelInput> readRecording(const std::string& path)
-{
-    std::vector<LevelInput> frames;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        int count = 0;
-        LevelInput input;
-        std::string jump;
-        fields >> count >> input.axisX >> input.axisY >> jump;
-        for (int i = 0; i < count; i++) {
-            input.jumpButton = jump == "j" ? (i == 0 ? 1 : 2) : 0;
-            frames.push_back(input);
-        }
-    }
-    return frames;
-}
 
 // Microseconds a frame over `rounds` runs of `frames`, each run from the
 // level's start (the start itself is not timed).
@@ -65,7 +44,7 @@ double microsecondsPerFrame(const std::vector<LevelInput>& frames, int rounds, d
 
 int main()
 {
-    std::vector<LevelInput> recording = readRecording(VOKRI_SOURCE_DIR "/tests/replays/level1.txt");
+    std::vector<LevelInput> recording = readReplay(VOKRI_SOURCE_DIR "/tests/replays/level1.txt");
     if (recording.empty()) {
         fprintf(stderr, "bench_level_update: the recorded play of level 1 is missing\n");
         return 1;

@@ -1,10 +1,12 @@
 // level_loop.cpp -- the level's start sequence, its frame loop and the
 // hand-over at its end.
 //
-// Depends on the player's move, the level map, the engine's input queries,
-// music, frame sync, camera, sprite queue and particles.
+// Depends on the player's move, the game's rules (pickups, enemies,
+// collisions), the level map, the engine's input queries, music, frame sync,
+// camera, sprite queue and particles.
 #include "game/level_loop.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/music.h"
@@ -18,10 +20,13 @@
 #include "engine/input/input_polling.h"
 #include "engine/platform/system.h"
 #include "engine/platform/window.h"
+#include "game/collisions.h"
+#include "game/enemies.h"
 #include "game/game_state.h"
 #include "game/level_colours.h"
 #include "game/level_map.h"
 #include "game/map_drawing.h"
+#include "game/pickups.h"
 #include "game/player.h"
 
 namespace {
@@ -37,6 +42,20 @@ int32_t sign(double value)
 {
     return value > 0 ? 1 : (value < 0 ? -1 : 0);
 }
+
+// Enemies move only near the camera and are drawn a little further out, so
+// the ones just off the screen stand still until the view comes to them.
+constexpr double moveReachX = 384;
+constexpr double moveReachY = 240;
+constexpr double drawReachX = 500;
+constexpr double drawReachY = 300;
+
+bool nearCamera(const ENEMY& enemy, double reachX, double reachY)
+{
+    return std::fabs(player.camX - enemy.x) < reachX && std::fabs(player.camY - enemy.y) < reachY;
+}
+
+int32_t enemiesInUse() { return std::clamp(enemyCount, 0, maxEnemies); }
 
 // Takes every window event that waits; true when one of them asks to close
 // the window. Pointer and key events queue up too, so a close request may
@@ -135,8 +154,14 @@ int32_t applyDebugKeys(const LevelInput& input)
         player.state = player.state == -99 ? 0 : -99;
         wait += 10;
     }
-    // F2 (the key and every exit door) and F3 (every colour at once) act
-    // here, through the pickup rules, each followed by the same wait.
+    if (input.openExitKey) {
+        debugTakeKey(player);
+        wait += 10;
+    }
+    if (input.allColoursKey) {
+        debugTakeAllColours(player);
+        wait += 10;
+    }
     if (input.livesKey) player.lives = 99;
     return wait;
 }
@@ -176,10 +201,14 @@ void advanceLevelFrame()
 {
     stepTilt(player.tilt, player.axisX, player.state);
     MOVEPLAYER(player);
-    // The pickup at the ball (while state >= 0) and the enemies near the
-    // camera (while state >= -1) move here, between the ball and the camera.
+    takePickup(player);
+    if (player.state >= -1) {
+        for (int32_t i = 1; i <= enemiesInUse(); i++) {
+            if (nearCamera(enemies[i], moveReachX, moveReachY)) MOVEENEMY(enemies[i], player);
+        }
+    }
     stepCamera();
-    // The ball against the enemies is checked here, after the camera.
+    CHECKCOLLISION(player, enemies);
 }
 
 void updateLevelFrame(const LevelInput& input)
@@ -218,7 +247,9 @@ void drawLevelFrame()
     ZENT_CAMERA(0, 0, static_cast<float>(p.tilt), static_cast<float>(-3 * p.tilt), 0, 0, 0);
     DRAWMAP(p.camX, p.camY);
     DRAWPLAYER(p);
-    // Enemies within 500 units across and 300 down of the camera are queued here.
+    for (int32_t i = 1; i <= enemiesInUse(); i++) {
+        if (nearCamera(enemies[i], drawReachX, drawReachY)) DRAWENEMY(enemies[i]);
+    }
     ZENT_DRAWSPRITES(static_cast<float>(p.camX), static_cast<float>(p.camY));
     ZENT_DRAWPARTICLES(roundToInt(p.camX), roundToInt(p.camY));
     ZENT_CAMERA(0, 0, 0, 0, 0, 0, 0);
@@ -261,9 +292,8 @@ void playGame()
             case LevelOutcome::Cleared:
                 break;
         }
-        // The clear bonus (levelClearBonus) is added to the score here, with
-        // the best score and the extra lives every 5000 points, and shown on
-        // the level-clear panel.
+        // The level-clear panel shows the bonus.
+        addPoints(player, levelClearBonus(currentLevel));
         if (!ZENT_FILEEXIST(levelFilePath(currentLevel + 1))) {
             // After the last level: the ending, or with a hidden mode on the
             // panel that asks for a game without it.

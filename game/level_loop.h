@@ -1,5 +1,5 @@
 // level_loop.h -- playing a level: the start sequence, one frame of play
-// (input, debug keys, tilt, the ball, the camera), its drawing, and the
+// (input, debug keys, tilt, the ball, items, enemies, the camera), its drawing, and the
 // hand-over when the level is cleared, lost, restarted or left.
 //
 // A frame's update is kept apart from its drawing and from the engine's
@@ -41,7 +41,9 @@ void levelStart();
 // beginLevelFrame counts the frame and takes the input into the player;
 // applyDebugKeys acts on the debug keys while the debug mode is on and
 // returns the frames to wait after them (10 for each of F1, F2 and F3);
-// advanceLevelFrame tilts the view, moves the ball and the camera.
+// advanceLevelFrame tilts the view, moves the ball, takes the item it
+// touches, moves the enemies near the camera, moves the camera and checks the
+// ball against the enemies.
 void beginLevelFrame(const LevelInput& input);
 int32_t applyDebugKeys(const LevelInput& input);
 void advanceLevelFrame();
@@ -54,8 +56,8 @@ void stepTilt(double& tilt, float axisX, int32_t state);
 // The camera follows the ball, ahead of its motion and above its ground line.
 void stepCamera();
 
-// The frame's drawing, after the frame sync: background, map, ball, sprites
-// and particles.
+// The frame's drawing, after the frame sync: background, map, ball, the
+// enemies near the camera, sprites and particles.
 void drawLevelFrame();
 
 enum class PauseChoice { Resume, Restart, Quit };

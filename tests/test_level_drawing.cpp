@@ -1,8 +1,10 @@
 // The level drawn on the engine's own window (640 x 400, two pixels per
 // engine unit, brought up in this process as the game does): the faces of
 // the boxes seen from the camera, the black sky before any colour and the
-// tinted one after, the ball's sprites, and level 1 compared with the
-// committed picture tests/reference/level1.png.
+// tinted one after, the ball's sprites, level 1 compared with the committed
+// picture tests/reference/level1.png, and level 1 played to its door with
+// the sky taking the colours of the orb and the key (the pictures are left
+// in the build folder as level1_*.png).
 //
 // VOKRI_UPDATE_REFERENCE=1 writes the picture instead of comparing with it.
 #include <GL/gl.h>
@@ -19,6 +21,7 @@
 #include "draw_support.h"
 #include "engine/core/random.h"
 #include "engine/core/startup.h"
+#include "engine/graphics/particles.h"
 #include "engine/graphics/primitives.h"
 #include "engine/graphics/sprites.h"
 #include "engine/platform/window.h"
@@ -28,6 +31,7 @@
 #include "game/map_drawing.h"
 #include "game/media.h"
 #include "game/player.h"
+#include "replay.h"
 
 namespace {
 
@@ -91,6 +95,16 @@ protected:
         shadowColor = 0xFF000000u;
         levelFrames = 0;
         createSpriteTable();
+    }
+
+    // Level 1 from its start with the game's media, as a new game begins it.
+    static void startLevel1()
+    {
+        loadLevelMedia(VOKRI_GAME_DIR);
+        seedGameRandom(1);
+        player = PLAYER{};
+        currentLevel = 1;
+        prepareLevel(VOKRI_SOURCE_DIR "/levels/1.map");
     }
 };
 
@@ -251,14 +265,10 @@ bool readPicture(const std::string& path, std::vector<uint32_t>& pixels)
 
 TEST_F(LevelDrawing, Level1MatchesTheReferencePicture)
 {
-    loadLevelMedia(VOKRI_GAME_DIR);
+    startLevel1();
     ASSERT_NE(tilesTexture, 0);
-    seedGameRandom(1);
-    player = PLAYER{};
-    currentLevel = 1;
-    prepareLevel(VOKRI_SOURCE_DIR "/levels/1.map");
-    // Right along the floor towards the ladder, leaning into the run, and
-    // the first rungs of the climb.
+    // Right along the floor towards the ladder, leaning into the run and
+    // taking the dots on the way, and the first rungs of the climb.
     LevelInput run;
     run.axisX = 1;
     for (int i = 0; i < 68; i++) updateLevelFrame(run);
@@ -291,6 +301,95 @@ TEST_F(LevelDrawing, Level1MatchesTheReferencePicture)
     if (differing > static_cast<int>(drawn.size() / 500)) writePicture(failed, drawn);
     EXPECT_LE(differing, static_cast<int>(drawn.size() / 500))
         << "largest difference " << largest << "; the picture drawn is " << failed;
+}
+
+// A frame of the level on a cleared screen, as after the frame sync.
+void drawClearedFrame()
+{
+    ZENT_CLS(0, 0, 0, 255);
+    drawLevelFrame();
+}
+
+// How much of a drawn picture the sky makes: the pixels that change when the
+// same frame is drawn again under the level-start sky, and their average
+// colour.
+struct SkyShare {
+    int pixels = 0;
+    double red = 0, green = 0, blue = 0;
+};
+
+SkyShare skyShare()
+{
+    const double scroll = skyScroll;
+    ZENT_CLEARPARTICLES();
+    drawClearedFrame();
+    const std::vector<uint32_t> lit = readScreen();
+    const uint32_t sky = skyColor, stars = starColor;
+    skyColor = 0xFF000000u;
+    starColor = 0x7F000000u;
+    skyScroll = scroll;
+    drawClearedFrame();
+    const std::vector<uint32_t> bare = readScreen();
+    skyColor = sky;
+    starColor = stars;
+    SkyShare share;
+    for (size_t i = 0; i < lit.size(); i++) {
+        if (lit[i] == bare[i]) continue;
+        share.pixels++;
+        share.red += lit[i] >> 16 & 0xFF;
+        share.green += lit[i] >> 8 & 0xFF;
+        share.blue += lit[i] & 0xFF;
+    }
+    if (share.pixels > 0) {
+        share.red /= share.pixels;
+        share.green /= share.pixels;
+        share.blue /= share.pixels;
+    }
+    return share;
+}
+
+TEST_F(LevelDrawing, Level1PlayedToTheDoorPaintsTheSky)
+{
+    startLevel1();
+    ASSERT_NE(tilesTexture, 0);
+    ZENT_CLEARPARTICLES();
+    const std::vector<LevelInput> recording = readReplay(1);
+
+    // Pictures a little after the start, after the red orb and after the
+    // key, each drawn with its particles for the eye and then measured.
+    int32_t orbFrame = 0, keyFrame = 0;
+    std::vector<SkyShare> shares;
+    auto capture = [&](const char* name) {
+        drawClearedFrame();
+        writePicture(std::string(VOKRI_BUILD_DIR) + "/level1_" + name + ".png", readScreen());
+        shares.push_back(skyShare());
+    };
+    for (const LevelInput& input : recording) {
+        updateLevelFrame(input);
+        drawClearedFrame();   // particles and the sky's drift go on as in play
+        if (levelFrames == 60) capture("start");
+        if (!orbFrame && player.collected.find('R') != std::string::npos) orbFrame = levelFrames;
+        if (!keyFrame && player.collected.find('K') != std::string::npos) keyFrame = levelFrames;
+        if (orbFrame && levelFrames == orbFrame + 12) capture("red_orb");
+        if (keyFrame && levelFrames == keyFrame + 12) capture("key");
+        if (exitReached) break;
+    }
+    ASSERT_EQ(shares.size(), 3u) << "orb " << orbFrame << ", key " << keyFrame;
+    EXPECT_TRUE(exitReached);
+    const int screen = screenWidth * screenHeight;
+
+    // Black before any colour: the sky adds nothing.
+    EXPECT_EQ(shares[0].pixels, 0);
+    // The red orb gives the sky a faint red.
+    EXPECT_GT(shares[1].pixels, screen / 10);
+    EXPECT_GT(shares[1].red, shares[1].green + 5);
+    EXPECT_GT(shares[1].red, shares[1].blue + 5);
+    // The key lights it white: brighter than the red sky in every channel.
+    EXPECT_GT(shares[2].pixels, screen / 10);
+    EXPECT_GT(shares[2].green, shares[1].green + 40);
+    EXPECT_GT(shares[2].blue, shares[1].blue + 40);
+    EXPECT_NEAR(shares[2].red, shares[2].green, 30);
+    ZENT_CLEARPARTICLES();
 }
 
 }  // namespace

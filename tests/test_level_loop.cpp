@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "game/level_loop.h"
 #include "game/level_map.h"
 #include "game/messages.h"
+#include "replay.h"
 #include "test_support.h"
 
 namespace {
@@ -205,6 +204,75 @@ TEST_F(LevelLoop, DebugKeysOnlyInTheDebugMode)
     EXPECT_EQ(player.tilt, 0);
 }
 
+TEST_F(LevelLoop, EnemiesMoveOnlyNearTheCamera)
+{
+    start(floorLevel);
+    // Horizontal bouncers at 383 and 384 units to either side of the camera
+    // and 239 and 240 above it, with the camera away from the ball. A bouncer
+    // that moves turns, even when a wall sends it back where it was.
+    const double cx = 2000, cy = 1000;
+    player.camX = cx;
+    player.camY = cy;
+    struct Case {
+        double dx, dy;
+        bool moves;
+    };
+    const Case cases[] = {
+        {383, 0, true}, {384, 0, false}, {-383, 0, true}, {-384, 0, false},
+        {0, -239, true}, {0, -240, false}, {450, 0, false},
+    };
+    enemyCount = 0;
+    for (const Case& c : cases) {
+        ENEMY& enemy = enemies[++enemyCount];
+        enemy = ENEMY{.kind = 3, .x = cx + c.dx, .y = cy + c.dy, .vx = 1};
+    }
+    advanceLevelFrame();
+    for (int32_t i = 1; i <= enemyCount; i++) {
+        const Case& c = cases[i - 1];
+        EXPECT_EQ(enemies[i].angle != 0, c.moves) << c.dx << " " << c.dy;
+    }
+    // While the ball blinks after a hit (state -2) nothing moves; on its way
+    // back to the checkpoint (state -1) the enemies go on.
+    for (int32_t state : {-2, -1}) {
+        ENEMY& above = enemies[5];   // straight above the camera
+        const int32_t angle = above.angle;
+        player.state = state;
+        player.animCount = 0;
+        player.camX = cx;
+        player.camY = cy;
+        advanceLevelFrame();
+        EXPECT_EQ(above.angle != angle, state == -1) << state;
+    }
+    enemyCount = 0;
+}
+
+TEST_F(LevelLoop, DebugKeysOpenTheExitAndReleaseEveryColour)
+{
+    start("            \n"
+          "  k  r  p   \n"
+          "     x      \n"
+          "############\n");
+    cheatDebug = 1;
+    LevelInput keys;
+    keys.openExitKey = 1;
+    EXPECT_EQ(applyDebugKeys(keys), 10);
+    EXPECT_EQ(player.collected, "K");
+    EXPECT_EQ(levelMap[3][2].item, 1);
+    EXPECT_EQ(levelMap[3][2].itemFrame, 43);
+    EXPECT_EQ(applyDebugKeys(keys), 10);   // a second press adds nothing
+    EXPECT_EQ(player.collected, "K");
+
+    keys.openExitKey = 0;
+    keys.allColoursKey = 1;
+    EXPECT_EQ(applyDebugKeys(keys), 10);
+    EXPECT_EQ(player.collected, "ROYGBDPK");
+    EXPECT_EQ(levelMap[6][2].solid, 1);
+    EXPECT_EQ(levelMap[9][2].solid, 1);
+    EXPECT_EQ(skyColor, 0xFFFFFFFFu);
+    EXPECT_EQ(hudBlend, 1);
+    EXPECT_EQ(lifeItemColor, 0xFFFF1F1Fu);
+}
+
 TEST_F(LevelLoop, PauseMenuResultsRestartAndBonus)
 {
     EXPECT_EQ(pauseMenuChoice(1), PauseChoice::Resume);
@@ -241,92 +309,79 @@ TEST_F(LevelLoop, LevelFilesAndMusicBesideTheProgram)
     EXPECT_TRUE(endsWith(levelMusicPath(4), "/tests/music/Quorvane/0014-gm_hero.ogg"));
 }
 
-// A recorded play: one line per stretch of frames with the same stick,
-// "frames axisX axisY jump", where jump is "-" (up) or "j" (pressed in the
-// stretch's first frame, then held). Lines starting with "#" are notes.
-std::vector<LevelInput> readReplay(const std::string& path)
-{
-    std::vector<LevelInput> frames;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        int count = 0;
-        LevelInput input;
-        std::string jump;
-        fields >> count >> input.axisX >> input.axisY >> jump;
-        for (int i = 0; i < count; i++) {
-            input.jumpButton = jump == "j" ? (i == 0 ? 1 : 2) : 0;
-            frames.push_back(input);
-        }
-    }
-    return frames;
-}
-
-TEST_F(LevelLoop, RecordedPlaysRunTheSameEveryTime)
+TEST_F(LevelLoop, RecordedPlaysClearTheLevelsTheSameEveryTime)
 {
     struct Case {
         int32_t level;
         size_t frames;
         char orb;            // the level's first colour orb
-        int32_t orbFrame;    // the first frame the ball is in its cell
+        int32_t orbFrame;    // the frame that takes it
+        int32_t doorFrame;   // the frame the ball enters the exit door
     };
     const Case cases[] = {
-        {1, 614, 'R', 170},   // up the ladder and onto the ledge of the orb
-        {2, 629, 'G', 117},
-        {3, 949, 'Y', 60},
+        {1, 614, 'R', 170, 572},   // up the ladder and onto the ledge of the orb
+        {2, 629, 'G', 117, 600},
+        {3, 949, 'Y', 60, 892},
     };
     for (const Case& c : cases) {
         const std::string name = std::to_string(c.level);
-        const std::vector<LevelInput> recording = readReplay(VOKRI_SOURCE_DIR "/tests/replays/level" + name + ".txt");
+        const std::vector<LevelInput> recording = readReplay(c.level);
         ASSERT_EQ(recording.size(), c.frames) << name;
 
         struct Run {
-            int32_t orbFrame = -1;
+            int32_t orbFrame = -1, doorFrame = -1;
             double x = 0, y = 0;
-            int32_t state = 0, lives = 0;
+            int32_t lives = 0;
             int64_t score = 0;
+            std::string collected;
+            uint32_t sky = 0;
         };
         auto play = [&] {
             seedGameRandom(1);
             player = PLAYER{};
             currentLevel = c.level;
             prepareLevel(VOKRI_SOURCE_DIR "/levels/" + name + ".map");
-            int32_t orbColumn = 0, orbRow = 0;
-            for (int32_t column = 1; column <= 100; column++) {
-                for (int32_t row = 1; row <= 30; row++) {
-                    if (levelMap[column][row].symbol == c.orb) {
-                        orbColumn = column;
-                        orbRow = row;
-                    }
-                }
-            }
             Run run;
             for (const LevelInput& input : recording) {
                 updateLevelFrame(input);
-                if (run.orbFrame < 0 && player.state >= 0 && mapCellIndex(player.x) == orbColumn &&
-                    mapCellIndex(player.y) == orbRow) {
+                if (run.orbFrame < 0 && player.collected.find(c.orb) != std::string::npos) {
                     run.orbFrame = levelFrames;
+                    // The first orb tints the sky a fifth of its colour, nearly clear.
+                    const uint32_t orb = CHAR2COLOR(c.orb);
+                    EXPECT_EQ(skyColor & 0x00FFFFFFu,
+                              ((orb >> 16 & 0xFFu) / 5) << 16 | ((orb >> 8 & 0xFFu) / 5) << 8 | (orb & 0xFFu) / 5)
+                        << name;
+                    EXPECT_EQ(skyColor >> 24, 36u) << name;
+                }
+                if (exitReached) {
+                    run.doorFrame = levelFrames;
+                    break;
                 }
             }
             run.x = player.x;
             run.y = player.y;
-            run.state = player.state;
             run.lives = player.lives;
             run.score = player.score;
+            run.collected = player.collected;
+            run.sky = skyColor;
             return run;
         };
         const Run first = play();
         EXPECT_EQ(first.orbFrame, c.orbFrame) << name;
+        EXPECT_EQ(first.doorFrame, c.doorFrame) << name;
+        EXPECT_NE(first.collected.find('K'), std::string::npos) << name;
+        EXPECT_EQ(first.sky, 0xFFFFFFFFu) << name;   // the key lights the whole sky
+        EXPECT_GE(first.lives, 5) << name;   // no life lost on the way
+        EXPECT_GE(first.score, 300) << name;
+
         const Run second = play();
         EXPECT_EQ(second.orbFrame, first.orbFrame) << name;
+        EXPECT_EQ(second.doorFrame, first.doorFrame) << name;
         EXPECT_EQ(second.x, first.x) << name;
         EXPECT_EQ(second.y, first.y) << name;
-        EXPECT_EQ(second.state, first.state) << name;
         EXPECT_EQ(second.lives, first.lives) << name;
         EXPECT_EQ(second.score, first.score) << name;
-        EXPECT_EQ(levelFrames, static_cast<int32_t>(c.frames)) << name;
+        EXPECT_EQ(second.collected, first.collected) << name;
     }
 }
 
