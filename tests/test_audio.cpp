@@ -495,6 +495,23 @@ TEST_F(AudioOutput, CommandLineSwitchesMusicAndEffects)
 // Start-ups of a whole program: ZENT_PROGRAMSTART, ZENT_INIT, a sound loaded
 // and played, ZENT_END. The parent tests run this test program again as that
 // program, with its command line in VOKRI_AUDIO_CHILD (one argument a line).
+TEST(AudioStartup, LibraryPathForStartedProgramsHasNoRelativeEntry)
+{
+    struct Case {
+        const char* previous;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {nullptr, "/opt/vokri/lib32"},
+        {"", "/opt/vokri/lib32"},
+        {"/usr/local/lib", "/usr/local/lib:/opt/vokri/lib32"},
+        {"/a:/b", "/a:/b:/opt/vokri/lib32"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(libraryPathWithLib32(c.previous, "/opt/vokri"), c.expected) << (c.previous ? c.previous : "unset");
+    }
+}
+
 TEST(AudioStartupChild, Run)
 {
     const char* spec = getenv("VOKRI_AUDIO_CHILD");
@@ -575,7 +592,7 @@ TEST(AudioStartup, ProgramStartsAndEndsWithOrWithoutTheMixer)
 
     std::vector<StartupCase> cases = {
         {"mixer installed", {"-debug"}, "", false, false,
-         {"DEBUG:        Init : LD_LIBRARY_PATH=\"/nonexistent/vokri:$EXE/lib32\"", "SDL : libSDL2 is loaded!",
+         {"DEBUG:        Init : LD_LIBRARY_PATH=/nonexistent/vokri:$EXE/lib32", "SDL : libSDL2 is loaded!",
           "SDL : libSDL2_mixer is loaded!", "Audio : SDL is loaded!", "Audio : Initializing . . . OK!",
           "Audio : rate=44100 channels=2 format=32784", "Audio : 12 mix channels allocated.",
           "DEBUG:        Sound : Loaded " + tone, "child: sound=1 loaded=1", "System : zent_end", closing, unloadSdl,

@@ -84,15 +84,23 @@ void releaseLibrary(void*& library, const char* line)
 
 }  // namespace
 
+std::string libraryPathWithLib32(const char* previous, const std::string& exeDir)
+{
+    // NOTE: no quote characters around the value and no empty entry before
+    // the folder: either would be a folder relative to the started program's
+    // working directory, where it would look for its libraries first.
+    const std::string before = previous ? previous : "";
+    return (before.empty() ? "" : before + ":") + exeDir + "/lib32";
+}
+
 void ZENT_SDLDYLOAD()
 {
     std::string exeDir = platformExecutableDir();
 
-    // NOTE: the quote characters belong to the value. The loader reads this
-    // variable only when a process starts, so it reaches the programs the
-    // engine starts, not this one; the lib32/ candidates below do that here.
-    const char* previous = getenv("LD_LIBRARY_PATH");
-    std::string libraryPath = "\"" + std::string(previous ? previous : "") + ":" + exeDir + "/lib32\"";
+    // The loader reads this variable only when a process starts, so it
+    // reaches the programs the engine starts, not this one; the lib32/
+    // candidates below do that here.
+    const std::string libraryPath = libraryPathWithLib32(getenv("LD_LIBRARY_PATH"), exeDir);
     setenv("LD_LIBRARY_PATH", libraryPath.c_str(), 1);
     logDebug("Init : LD_LIBRARY_PATH=" + libraryPath);
 

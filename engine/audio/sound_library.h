@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 
 // The libraries' own records, only ever handled through pointers.
@@ -52,6 +53,9 @@ constexpr uint32_t sdlAudioSubsystems = 0x210;
 
 // Called once by ZENT_INIT, before ZENT_INITAUDIO.
 void ZENT_SDLDYLOAD();
+// The library search path handed to the programs the engine starts: the
+// previous value (when there is one) followed by the program's lib32 folder.
+std::string libraryPathWithLib32(const char* previous, const std::string& exeDir);
 // Shutdown's last audio step: releases both libraries, each with its log
 // line, and forgets their functions.
 void unloadSoundLibraries();
