@@ -23,6 +23,7 @@
 #include "game/collisions.h"
 #include "game/enemies.h"
 #include "game/game_state.h"
+#include "game/hud.h"
 #include "game/level_colours.h"
 #include "game/level_map.h"
 #include "game/map_drawing.h"
@@ -253,7 +254,8 @@ void drawLevelFrame()
     ZENT_DRAWSPRITES(static_cast<float>(p.camX), static_cast<float>(p.camY));
     ZENT_DRAWPARTICLES(roundToInt(p.camX), roundToInt(p.camY));
     ZENT_CAMERA(0, 0, 0, 0, 0, 0, 0);
-    // The HUD and the pop-up message are drawn here, over everything.
+    drawHud(p);
+    drawPopUp();
 }
 
 LevelOutcome runLevelLoop()

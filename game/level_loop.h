@@ -57,7 +57,8 @@ void stepTilt(double& tilt, float axisX, int32_t state);
 void stepCamera();
 
 // The frame's drawing, after the frame sync: background, map, ball, the
-// enemies near the camera, sprites and particles.
+// enemies near the camera, sprites and particles, then the HUD and the
+// pop-up message over them.
 void drawLevelFrame();
 
 enum class PauseChoice { Resume, Restart, Quit };

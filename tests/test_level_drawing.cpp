@@ -28,7 +28,10 @@
 #include "game/game_state.h"
 #include "game/level_colours.h"
 #include "game/level_loop.h"
+#include "game/level_map.h"
 #include "game/map_drawing.h"
+#include "game/messages.h"
+#include "game/messages.h"
 #include "game/media.h"
 #include "game/player.h"
 #include "replay.h"
@@ -390,6 +393,66 @@ TEST_F(LevelDrawing, Level1PlayedToTheDoorPaintsTheSky)
     EXPECT_GT(shares[2].blue, shares[1].blue + 40);
     EXPECT_NEAR(shares[2].red, shares[2].green, 30);
     ZENT_CLEARPARTICLES();
+}
+
+// Pixels in the box [left, right) x [top, bottom) of the screen for which
+// `match` holds.
+template <typename Match>
+int countWhere(const std::vector<uint32_t>& pixels, int left, int top, int right, int bottom, Match match)
+{
+    int count = 0;
+    for (int y = top; y < bottom; y++) {
+        for (int x = left; x < right; x++) count += match(pixels[y * screenWidth + x]);
+    }
+    return count;
+}
+
+TEST_F(LevelDrawing, HudShowsTheFiguresOfThePlay)
+{
+    startLevel1();
+    ASSERT_NE(tilesTexture, 0);
+    player.score = 12345;
+    player.collected = "RGK";
+    player.dots = 7;
+    player.lives = 3;
+    levelFrames = 3600;
+    skyScroll = 0;
+    drawClearedFrame();
+    const std::vector<uint32_t> shown = readScreen();
+    writePicture(std::string(VOKRI_BUILD_DIR) + "/hud.png", shown);
+
+    // The ITEMS box's second row: the red letter in the first slot, the
+    // green one in the second, the key in white in the third.
+    auto red = [](uint32_t rgb) { return (rgb >> 16 & 0xFF) > 180 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) < 80; };
+    auto green = [](uint32_t rgb) { return (rgb >> 8 & 0xFF) > 180 && (rgb >> 16 & 0xFF) < 80 && (rgb & 0xFF) < 80; };
+    auto lit = [](uint32_t rgb) { return rgb != 0; };
+    EXPECT_GT(countWhere(shown, 283, 20, 293, 40, red), 8);
+    EXPECT_EQ(countWhere(shown, 293, 20, 320, 40, red), 0);
+    EXPECT_GT(countWhere(shown, 292, 20, 301, 40, green), 8);
+    EXPECT_EQ(countWhere(shown, 240, 0, 400, 20, red), 0);   // the titles stay white
+    // The time of 3600 frames and the counters beside the icons.
+    EXPECT_GT(countWhere(shown, 400, 20, 480, 40, lit), 50);
+    const int lifeCounter = countWhere(shown, 550, 20, 590, 40, lit);
+    EXPECT_GT(lifeCounter, 20);
+
+    // Just after the last life is lost the counter is not drawn; the icon is.
+    player.lives = -1;
+    drawClearedFrame();
+    const std::vector<uint32_t> lost = readScreen();
+    EXPECT_EQ(countWhere(lost, 558, 20, 590, 40, lit), 0);
+    EXPECT_LT(countWhere(lost, 550, 20, 590, 40, lit), lifeCounter - 15);
+    EXPECT_GT(countWhere(lost, 525, 18, 550, 42, lit), 50);
+
+    // A released colour's pop-up at full size: the name in its colour, the
+    // rest of the line in white, in the middle of the screen.
+    setMessage("RED" + std::string(12, ' '), "   " + std::string(" is released"), CHAR2COLOR('R'), 200);
+    for (int i = 0; i < 13; i++) drawClearedFrame();
+    const std::vector<uint32_t> popUp = readScreen();
+    writePicture(std::string(VOKRI_BUILD_DIR) + "/hud_popup.png", popUp);
+    auto white = [](uint32_t rgb) { return (rgb >> 16 & 0xFF) > 230 && (rgb >> 8 & 0xFF) > 230 && (rgb & 0xFF) > 230; };
+    EXPECT_GT(countWhere(popUp, 200, 170, 320, 210, red), 100);
+    EXPECT_GT(countWhere(popUp, 300, 170, 460, 210, white), 200);
+    messageBox = MESSAGEBOX{};
 }
 
 }  // namespace

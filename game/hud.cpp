@@ -1,0 +1,94 @@
+// hud.cpp -- the HUD row and the pop-up message.
+//
+// Depends on the engine's text and quad drawing and its frame-count clock,
+// the player's record, the level's colours, the pop-up record and the tile
+// sheet's item frames.
+#include "game/hud.h"
+
+#include <algorithm>
+
+#include "engine/core/frame_pacing.h"
+#include "engine/graphics/quads.h"
+#include "engine/graphics/text.h"
+#include "game/game_state.h"
+#include "game/level_colours.h"
+#include "game/level_map.h"
+#include "game/media.h"
+#include "game/messages.h"
+
+namespace {
+
+constexpr uint32_t white = 0xFFFFFFFFu;
+constexpr const char* lineBreak = "\r\n";
+constexpr float hudScale = 0.5f;
+constexpr float hudTop = -99;
+constexpr int32_t itemSlots = 8;
+
+// Tile sheet frames of the HUD's icons.
+constexpr int32_t frameDotIcon = 47;
+constexpr int32_t frameLifeIcon = 44;
+
+void hudText(float x, float y, const std::string& text, int32_t centred, uint32_t colour)
+{
+    ZENT_PRINT(x, y, 0, text, hudScale, hudScale, centred, hudBlend, colour, -1, 0, 0);
+}
+
+// A half-size item of the tile sheet, as in the level but turned to the viewer.
+void hudIcon(float x, float y, int32_t frame, uint32_t colour)
+{
+    ZENT_RENDER(x, y, 0, 0, 0, tilesTexture, frame, 0, 0.5f, 0.5f, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, hudBlend, 0, colour,
+                0);
+}
+
+char upperLetter(char letter)
+{
+    return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+}
+
+}  // namespace
+
+std::string hudItemSlot(char letter, int32_t index)
+{
+    const int32_t before = std::clamp(index - 1, 0, itemSlots);
+    const int32_t after = std::max(itemSlots - index, 0);
+    return std::string(" ") + lineBreak + std::string(static_cast<size_t>(before), ' ') + upperLetter(letter) +
+           std::string(static_cast<size_t>(after), ' ');
+}
+
+void drawHud(const PLAYER& player)
+{
+    hudText(-110, hudTop, "LEVEL" + std::string(lineBreak) + std::to_string(currentLevel), 1, white);
+    hudText(-60, hudTop, "SCORE" + std::string(lineBreak) + std::to_string(player.score), 1, white);
+    hudText(0, hudTop, "ITEMS" + std::string(lineBreak) + "[" + std::string(itemSlots, ' ') + "]", 1, white);
+    int32_t index = 0;
+    for (char letter : player.collected) {
+        index++;
+        hudText(0, hudTop, hudItemSlot(letter, index), 1, CHAR2COLOR(letter));
+    }
+    hudText(60, hudTop, "TIME" + std::string(lineBreak) + ZENT_FRAMES2MINUTES(levelFrames), 1, white);
+    hudIcon(111, -95, frameDotIcon, white);
+    hudText(116, -98, "x" + std::to_string(player.dots), 0, white);
+    hudIcon(110, -85, frameLifeIcon, lifeItemColor);
+    // Just after the last life is lost the count is -1: nothing is shown.
+    if (player.lives >= 0) hudText(116, -87, "x" + std::to_string(player.lives), 0, white);
+}
+
+float advancePopUp()
+{
+    MESSAGEBOX& box = messageBox;
+    if (box.messageTimer <= 0) return 0;
+    box.messageTimer--;
+    box.messageAlpha += 20;
+    if (box.messageTimer < 50) box.messageAlpha -= 40;
+    box.messageAlpha = std::clamp(box.messageAlpha, 0, 255);
+    box.messageColor = (box.messageColor & 0x00FFFFFFu) | (static_cast<uint32_t>(box.messageAlpha) << 24);
+    return static_cast<float>(box.messageAlpha * 0.75 / 255);
+}
+
+void drawPopUp()
+{
+    if (messageBox.messageTimer <= 0) return;
+    const float scale = advancePopUp();
+    ZENT_PRINT(0, -5, 0, messageBox.messageText, scale, scale, 1, 1, messageBox.messageColor, -1, 0, 0);
+    ZENT_PRINT(0, -5, 0, messageBox.messageShade, scale, scale, 1, 1, white, -1, 0, 0);
+}

@@ -1,0 +1,29 @@
+// hud.h -- the text of play: the HUD row at the top of the screen (level,
+// score, collected colours, time, dots, lives) and the pop-up message that
+// swells in and fades out in the middle of it.
+//
+// Drawn in the virtual screen's units (origin at the centre, y downwards)
+// with the camera reset, over everything else of the frame.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/player.h"
+
+// The text of the ITEMS box's row for the i-th collected letter (1-based):
+// the letter in upper case in the i-th of the eight slots between the
+// brackets, under a blank first line so that it lands on the box's row.
+std::string hudItemSlot(char letter, int32_t index);
+
+// The HUD for a player: currentLevel, levelFrames and hudBlend as they are.
+void drawHud(const PLAYER& player);
+
+// One frame of the pop-up message: counts its timer down, swells or fades
+// its level and returns the scale it is drawn at (0 once it has faded).
+// Does nothing and returns 0 when no message is running.
+float advancePopUp();
+
+// The pop-up, once a frame after the HUD while a message runs: both layers
+// of the message, centred on the same spot.
+void drawPopUp();
