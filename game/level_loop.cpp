@@ -29,6 +29,7 @@
 #include "game/map_drawing.h"
 #include "game/pickups.h"
 #include "game/player.h"
+#include "game/save_file.h"
 
 namespace {
 
@@ -124,10 +125,37 @@ void prepareLevel(const std::string& mapPath)
     LOADMAP(mapPath, levelMap, player, enemies);
 }
 
+void takeUpSavedGame()
+{
+    if (!saveData.continueRequested) return;
+    readSaveData(saveData);
+    player.lives = saveData.lives;
+    player.score = saveData.score;
+    player.bestScore = saveData.bestScore;
+    player.nextLifeAt = static_cast<int32_t>(player.score / 5000);
+    currentLevel = saveData.level;
+    saveData.continueRequested = 0;
+}
+
+bool hiddenModeOn()
+{
+    return cheatDebug != 0 || cheatLevelSelect != 0 || cheatLives != 0;
+}
+
+bool saveClearedGame()
+{
+    if (hiddenModeOn() || cheatStep != 0) return false;
+    saveData.level = currentLevel;
+    saveData.lives = player.lives;
+    saveData.score = player.score;
+    saveData.bestScore = player.bestScore;
+    saveData.continueRequested = 0;
+    return writeSaveData(saveData);
+}
+
 void levelStart()
 {
-    // A continued game takes its level, lives and scores from the save
-    // record here, before anything else.
+    takeUpSavedGame();
     ZENT_STOPMUSIC();
     ZENT_CLEARPARTICLES();
     resetLevelState();
@@ -302,6 +330,6 @@ void playGame()
             return;
         }
         currentLevel++;
-        // Without a hidden mode the save record is written here.
+        saveClearedGame();
     }
 }

@@ -33,8 +33,20 @@ std::string levelMusicPath(int32_t level);
 // new game's lives and score, INITPLAYER, the per-level flags and colours,
 // and the map from `mapPath`. A currentLevel of 0 becomes 1.
 void prepareLevel(const std::string& mapPath);
-// The whole start sequence of currentLevel: music stopped and loaded,
-// particles cleared, prepareLevel, music started.
+// A continued game (the save record's continueRequested set): the level,
+// lives and scores from the save file, or a new game's when there is none;
+// the next extra life at the next 5000 points; the request cleared.
+void takeUpSavedGame();
+// True while any of the title's hidden modes is on.
+bool hiddenModeOn();
+// After a cleared level that is not the last, with currentLevel already the
+// next one: writes the save record (currentLevel, lives, scores), unless a
+// hidden mode is on or its sequence has begun. True when it was written.
+bool saveClearedGame();
+
+// The whole start sequence of currentLevel, a continued game taken up
+// first: music stopped and loaded, particles cleared, prepareLevel, music
+// started.
 void levelStart();
 
 // The steps of one frame before the engine's frame sync, in their order.
