@@ -1,6 +1,6 @@
 // frame_pacing.cpp -- ZENT_SYNC and the waiting routines around it.
 // Depends on the display steps (show, flush, depth clear), the window layer's
-// events and pointer, and the input hand-over.
+// events and pointer, the input hand-over and the fade-in overlay.
 #include "engine/core/frame_pacing.h"
 
 #include <unistd.h>
@@ -18,6 +18,8 @@
 #include "engine/input/input_polling.h"
 #include "engine/platform/system.h"
 #include "engine/platform/window.h"
+#include "engine/screens/fades.h"
+#include "engine/screens/menus.h"
 
 namespace {
 
@@ -138,8 +140,7 @@ void ZENT_SYNC(int32_t force)
     if (engine.fadeLevel > 0) {
         int32_t level = roundToInt(static_cast<float>(engine.fadeLevel) - 4.0f * engine.fadeSpeed);
         engine.fadeLevel = level < 0 ? 0 : level;
-        // ZENT_FADEINDRAW(fadeKind, fadeLevel) draws the fading overlay here
-        // once the fades exist.
+        ZENT_FADEINDRAW(engine.fadeKind, engine.fadeLevel);
     }
 
     if (engine.debugFps == 1 && engine.frameDrawn == 1) {
@@ -193,9 +194,8 @@ void ZENT_WAITKEYRELEASE()
         windowProcessEvents();
         ZENT_SYNC(0);
         // Each test only while all before it held; the key test takes a waiting key.
-        // The menu player's buttons (ZENT_SETMENUPLAYER) join the tests after
-        // player 1's once the menus exist.
-        if (windowReadKey().empty() && ZENT_BUTTON(1, -1) == 0 && ZENT_CLOSEWINDOW() == 0 &&
+        if (windowReadKey().empty() && ZENT_BUTTON(1, -1) == 0 && ZENT_BUTTON(menuPlayer, -1) == 0 &&
+            ZENT_CLOSEWINDOW() == 0 &&
             ZENT_MOUSEBUTTON(-1) == 0 && !windowKeyHeld(0x1C) && !windowKeyHeld(1)) {
             engine.slowSeconds = 0;
             return;

@@ -58,6 +58,23 @@ void outline(float left, float top, float right, float bottom, float depth)
     glEnd();
 }
 
+// Untextured primitives of one kind through points with their own colours;
+// texturing is on again afterwards.
+void colouredVertices(GLenum mode, const ColourPoint* points, int32_t count, float depth, int32_t blend)
+{
+    engine.frameDrawn = 1;
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+    if (blend != engine.blendMode) ZENT_SETBLENDMODE(blend);
+    glBegin(mode);
+    for (int32_t i = 0; i < count; i++) {
+        glColorWord(points[i].color);
+        glVertex3f(points[i].x, points[i].y, depth);
+    }
+    glEnd();
+    glEnable(GL_TEXTURE_2D);
+}
+
 }  // namespace
 
 uint32_t scaleColor(uint32_t color, float factor)
@@ -128,6 +145,25 @@ void ZENT_LINE(float x1, float y1, float z1, float x2, float y2, float z2, int32
     glEnd();
     glLineWidth(1);
     glEnable(GL_TEXTURE_2D);
+}
+
+void drawPolyline(const ColourPoint* points, int32_t count, bool closed, float width, float depth, int32_t blend)
+{
+    if (!engine.openglRenderer || count < 2) return;
+    glLineWidth(width);
+    colouredVertices(closed ? GL_LINE_LOOP : GL_LINE_STRIP, points, count, depth, blend);
+    glLineWidth(1);
+}
+
+void drawColourStrip(const ColourPoint* points, int32_t count, float depth, int32_t blend)
+{
+    if (!engine.openglRenderer || count < 3) return;
+    colouredVertices(GL_TRIANGLE_STRIP, points, count, depth, blend);
+}
+
+void enableTexturing()
+{
+    if (engine.openglRenderer) glEnable(GL_TEXTURE_2D);
 }
 
 void ZENT_FAKEFOG(int32_t top, int32_t bottom, float startFactor, float endFactor, int32_t blend, uint32_t color)

@@ -21,6 +21,19 @@ void ZENT_ENERGYBAR(float x1, float y1, float x2, float y2, float level, int32_t
                     int32_t frameG, int32_t frameB, int32_t frameA, int32_t emptyR, int32_t emptyG, int32_t emptyB,
                     int32_t emptyA, int32_t fullR, int32_t fullG, int32_t fullB, int32_t fullA);
 
+// Lines and colour strips given in the upward-y drawing space (engine y
+// negated) at an OpenGL depth, untextured, for the interface screens' panels
+// and pointer. Each point carries its own colour (0xAARRGGBB). Texturing is
+// on again afterwards and the line width back at 1.
+struct ColourPoint {
+    float x = 0, y = 0;
+    uint32_t color = 0;
+};
+void drawPolyline(const ColourPoint* points, int32_t count, bool closed, float width, float depth, int32_t blend);
+void drawColourStrip(const ColourPoint* points, int32_t count, float depth, int32_t blend);
+// Turns texturing back on after untextured drawing such as ZENT_BOX.
+void enableTexturing();
+
 // 1 when the rectangles overlap (touching edges count), else 0.
 int32_t ZENT_SQUARECOLLISION(int32_t left1, int32_t right1, int32_t top1, int32_t bottom1, int32_t left2,
                              int32_t right2, int32_t top2, int32_t bottom2);

@@ -99,3 +99,65 @@ void ZENT_DRAWTOTEXTURE_END(int32_t texture, int32_t restore)
     if (restore) ZENT_RESTOREFRAMEBUFFER();
     ZENT_RESTORECAMERA();
 }
+
+namespace {
+
+// The raster position at the pixel plane, independent of the camera: the
+// modelview matrix is set aside for the one call.
+void rasterAt(float x, float y)
+{
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glRasterPos3f(x, y, engine.cameraZ);
+    glPopMatrix();
+}
+
+}  // namespace
+
+std::vector<uint8_t> readWindowPixels()
+{
+    std::vector<uint8_t> pixels;
+    if (!engine.openglRenderer || engine.screenWidth <= 0 || engine.screenHeight <= 0) return pixels;
+    pixels.resize(static_cast<size_t>(engine.screenWidth) * static_cast<size_t>(engine.screenHeight) * 3);
+    // NOTE: rows of 3-byte pixels are not a multiple of 4 bytes long on most
+    // widths; OpenGL's default row alignment would write past the buffer.
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, engine.screenWidth, engine.screenHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    return pixels;
+}
+
+void drawWindowPixels(const std::vector<uint8_t>& pixels, float x, float y)
+{
+    const size_t needed = static_cast<size_t>(engine.screenWidth) * static_cast<size_t>(engine.screenHeight) * 3;
+    if (!engine.openglRenderer || needed == 0 || pixels.size() < needed) return;
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_DEPTH_TEST);
+    rasterAt(x, y);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glDrawPixels(engine.screenWidth, engine.screenHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glEnable(GL_TEXTURE_2D);
+    // The blend state was changed behind the cache's back.
+    const int32_t mode = engine.blendMode;
+    engine.blendMode = -1;
+    ZENT_SETBLENDMODE(mode);
+}
+
+void copyWindowPixels(float x, float y)
+{
+    if (!engine.openglRenderer || engine.screenWidth <= 0 || engine.screenHeight <= 0) return;
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_DEPTH_TEST);
+    rasterAt(x, y);
+    glCopyPixels(0, 0, engine.screenWidth, engine.screenHeight, GL_COLOR);
+    glEnable(GL_TEXTURE_2D);
+    const int32_t mode = engine.blendMode;
+    engine.blendMode = -1;
+    ZENT_SETBLENDMODE(mode);
+}

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // Copies the screen (the picture on show when `front` is non-zero) into a
 // texture slot; a variable holding 0 gets the first free slot.
@@ -20,3 +21,13 @@ void ZENT_DRAWTOTEXTURE_BEGIN(int32_t store);
 // Copies that area into an existing texture slot and returns to the screen;
 // `restore` draws the stored back buffer again.
 void ZENT_DRAWTOTEXTURE_END(int32_t texture, int32_t restore);
+
+// The whole window (screenWidth x screenHeight) as RGB bytes, bottom row
+// first, rows packed without padding.
+std::vector<uint8_t> readWindowPixels();
+// Draws pixels read by readWindowPixels with their lower-left corner at
+// (x, y) of the upward-y drawing space, at the pixel plane.
+void drawWindowPixels(const std::vector<uint8_t>& pixels, float x, float y);
+// Copies the window's pixels onto themselves, lower-left corner at (x, y) of
+// the upward-y drawing space.
+void copyWindowPixels(float x, float y);
