@@ -78,7 +78,7 @@ int measure(int width, int height, int out)
                 height, engine.screenWidth, engine.screenHeight);
         return 2;
     }
-    loadLevelMedia(VOKRI_GAME_DIR);
+    loadMedia(VOKRI_GAME_DIR);
     seedGameRandom(1);
     currentLevel = 1;
     prepareLevel(std::string(VOKRI_GAME_DIR) + "/data/1.map");

@@ -1,27 +1,284 @@
-// front_end.cpp -- the game's outer flow: the engine's start, the media, and
-// the games played one after another.
-// Depends on the engine's start and end, the media loading and the level loop.
+// front_end.cpp -- the game's outer flow around the level loop.
+//
+// Depends on the engine's start and end, fades, menus, boxes, text, quads,
+// particles, input, music and sounds, rumble and frame sync; on the media,
+// the save file, the hidden modes and the level loop.
 #include "game/front_end.h"
 
+#include <cmath>
+
+#include "engine/audio/music.h"
+#include "engine/audio/sound_effects.h"
+#include "engine/core/build_info.h"
+#include "engine/core/engine_state.h"
+#include "engine/core/file_utils.h"
+#include "engine/core/frame_pacing.h"
+#include "engine/core/log.h"
+#include "engine/core/shutdown.h"
 #include "engine/core/startup.h"
+#include "engine/graphics/particles.h"
+#include "engine/graphics/primitives.h"
+#include "engine/graphics/quads.h"
+#include "engine/graphics/text.h"
+#include "engine/input/input_polling.h"
+#include "engine/input/rumble.h"
 #include "engine/platform/system.h"
+#include "engine/platform/window.h"
+#include "engine/screens/fades.h"
+#include "engine/screens/menus.h"
 #include "game/game_state.h"
+#include "game/hidden_modes.h"
 #include "game/level_loop.h"
 #include "game/media.h"
+#include "game/save_file.h"
+#include "game/window_events.h"
 
 const char* const gameTitle = "VOKRI - a game by the vokri developers";
 
+namespace {
+
+constexpr uint32_t white = 0xFFFFFFFFu;
+constexpr int32_t keyEscape = 1;
+constexpr const char* lineBreak = "\r\n";
+
+const char* const titleMusic = "/music/Quorvane/0014-gm_hero.ogg";
+
+// The credits: the game's makers, then the music's.
+const char* const creditsText =
+    "VOKRI\r\n"
+    "a game by the vokri developers\r\n"
+    " \r\n"
+    "Music by Quorvane\r\n"
+    "written for this game";
+
+// The title's small print: who made it, where to find it, which build.
+const char* const authorshipLine = "a game by the vokri developers";
+const char* const homeLine = "made with the ZENT engine";
+const char* const moreGamesLine = "More games from the vokri developers are on their way!";
+
+// The letters of the short title and of the ending's greeting, each drawn as
+// its own line with the letter at its place and blanks elsewhere, so that
+// every letter can have its colour and all stay centred together.
+std::string letterAt(const std::string& word, size_t index, size_t width, size_t position)
+{
+    std::string line(width, ' ');
+    line[position] = word[index];
+    return line;
+}
+
+void blackScreen()
+{
+    const float halfWidth = static_cast<float>(engine.virtualWidth) / 2;
+    const float halfHeight = static_cast<float>(engine.virtualHeight) / 2;
+    ZENT_BOX(-halfWidth, -halfHeight, halfWidth, halfHeight, 0, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255);
+}
+
+void printCentred(float x, float y, const std::string& text, float scale, int32_t blend, uint32_t colour)
+{
+    ZENT_PRINT(x, y, 0, text, scale, scale, 1, blend, colour, -1, 0, 0);
+}
+
+void titlePicture(int32_t frame, float y, float angle, float zoomX, float zoomY, int32_t blend, uint32_t colour)
+{
+    ZENT_RENDER(0, y, 0, 0, 0, titleTexture, frame, angle, zoomX, zoomY, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, blend, 0,
+                colour, 0);
+}
+
+void startMusic(const std::string& file)
+{
+    ZENT_LOADMUSIC(platformExecutableDir() + file);
+    ZENT_PLAYMUSIC(-1);
+}
+
+bool anyStartInput()
+{
+    return ZENT_PAUSEBUTTON(1) != 0 || windowKeyHeld(keyEscape) || ZENT_BUTTON(1, -1) != 0;
+}
+
+// The credits over black while the fade-in runs, then the media load under
+// them.
+void showCredits()
+{
+    ZENT_FADEIN(0, 1);
+    for (;;) {
+        blackScreen();
+        printCentred(0, -20, creditsText, 0.5f, 1, white);
+        ZENT_SYNC(0);
+        endIfCloseRequested();
+        if (ZENT_FADEIN_COMPLETE()) break;
+    }
+    LOADMEDIA();
+    ZENT_DELAY(180);
+    ZENT_FADEOUT(0);
+}
+
+// The title screen until a new game or a continued one is chosen
+// (continueRequested set accordingly); "Quit" ends the program here.
+void runTitle()
+{
+    const bool saveFileFound = readSaveData(saveData);
+    clearHiddenModes();
+    currentLevel = 1;
+    gameOver = 0;
+    exitReached = 0;
+    player.lives = -999;
+    startMusic(titleMusic);
+    ZENT_FADEIN(0, 1);
+    int32_t t = 0, u = 200;
+    for (;;) {
+        ZENT_SYNC(0);
+        endIfCloseRequested();
+        t = (t + 10) % 360;
+        if (u > 0) u -= 5;
+        const bool ready = ZENT_FADEIN_COMPLETE() != 0;
+        const bool pressed = ready && anyStartInput();
+        drawTitle(t, u, ready && !pressed);
+        stepHiddenModes(static_cast<float>(ZENT_AXIS(1, 1, 0.001f)), static_cast<float>(ZENT_AXIS(1, 2, 0.001f)));
+        if (pressed) {
+            ZENT_PLAYSOUND(sndBeep, 255, 255, -1, 0);
+            ZENT_SYNC(1);
+            const std::string items = titleMenuItems(saveFileFound);
+            switch (titleMenuChoice(items, ZENT_MENU(0, 48, "", items, 0))) {
+                case TitleChoice::NewGame:
+                    saveData.continueRequested = 0;
+                    return;
+                case TitleChoice::Continue:
+                    saveData.continueRequested = 1;
+                    return;
+                case TitleChoice::Quit:
+                    ZENT_FADEOUT(0);
+                    ZENT_STOPMUSIC();
+                    ZENT_END();
+                case TitleChoice::Stay:
+                    break;
+            }
+        }
+        ZENT_DRAWPARTICLES(0, 0);
+    }
+}
+
+// The level select of the hidden mode: false when the player backs out to
+// the title.
+bool selectLevel()
+{
+    const int32_t count = countLevelFiles();
+    if (count == 0) {
+        // No dialog of the desktop to show it in: the log says it.
+        logLine("Problem? : Oh crap! Where are my files?");
+        ZENT_STOPMUSIC();
+        ZENT_END();
+    }
+    const int32_t chosen = ZENT_NUMBERMENU(0, 20, "LEVEL SELECT", 1, count, 1);
+    if (chosen < 1) return false;
+    currentLevel = chosen;
+    return true;
+}
+
+void runEnding()
+{
+    startMusic(titleMusic);
+    ZENT_FADEIN(0, 1);
+    int32_t u = 200;
+    for (;;) {
+        if (u > 0) u -= 5;
+        drawEnding(u);
+        ZENT_SYNC(0);
+        endIfCloseRequested();
+        if (ZENT_FADEIN_COMPLETE() && ZENT_BUTTON(1, -1) != 0) break;
+    }
+    ZENT_FADEOUT(0);
+    ZENT_STOPMUSIC();
+}
+
+}  // namespace
+
+std::string titleVersion()
+{
+    return std::string("v1.0.") + ZENT_BUILD_DATE;
+}
+
+int32_t countLevelFiles()
+{
+    const std::string folder = platformExecutableDir() + "/data/";
+    int32_t count = 0;
+    while (ZENT_FILEEXIST(folder + std::to_string(count + 1) + ".map") != 0) count++;
+    return count;
+}
+
+std::string titleMenuItems(bool saveFileFound)
+{
+    const bool plain = !hiddenModeOn() && cheatStep == 0;
+    return saveFileFound && plain ? "New Game,Continue,Quit" : "New Game,Quit";
+}
+
+TitleChoice titleMenuChoice(const std::string& items, int32_t result)
+{
+    const bool withContinue = items.find("Continue") != std::string::npos;
+    if (result == 1) return TitleChoice::NewGame;
+    if (withContinue && result == 2) return TitleChoice::Continue;
+    if (result == (withContinue ? 3 : 2)) return TitleChoice::Quit;
+    return TitleChoice::Stay;
+}
+
+void drawTitle(int32_t t, int32_t u, bool showPrompt)
+{
+    blackScreen();
+    titlePicture(0, static_cast<float>(u), -3, 0.75f, 0.75f, 0, white);
+    const float rise = static_cast<float>(u) / 3;
+    printCentred(0, -90 - rise, " . . . . ", 1.75f, 1, white);
+    const std::string shortTitle = "VOKRI";
+    const uint32_t letterColours[] = {0xFFFFFF00u, 0xFFFF7F00u, 0xFFFF0000u, 0xFFFF00FFu, 0xFF007FFFu};
+    for (size_t i = 0; i < shortTitle.size(); i++) {
+        printCentred(0, -85 - rise, letterAt(shortTitle, i, 9, 2 * i), 1.75f, 1, letterColours[i]);
+    }
+    printCentred(0, -60 - rise, "Vokri", 0.5f, 1, white);
+    printCentred(0, 85, std::string(authorshipLine) + lineBreak + homeLine + lineBreak + titleVersion(), 0.25f, 1,
+                 white);
+    if (showPrompt) {
+        // Blinks: 18 frames on, 18 off.
+        const uint32_t alpha = std::sin(t * M_PI / 180) > 0 ? 0 : 255;
+        printCentred(0, 60, "Press button to start", 0.5f, 1, (alpha << 24) | 0xFFFFFFu);
+    }
+}
+
+void drawEnding(int32_t u)
+{
+    const float halfWidth = static_cast<float>(engine.virtualWidth) / 2;
+    const float halfHeight = static_cast<float>(engine.virtualHeight) / 2;
+    ZENT_BOX(-halfWidth, -halfHeight, halfWidth, halfHeight, 1, 203, 255, 255, 255, 0, 127, 255, 255, 0, 127, 255, 255,
+             0, 103, 103, 255);
+    const float slide = static_cast<float>(u);
+    titlePicture(2, slide - 16, -3, 0.9f, 0.55f, 1, 0xFAFFFFFFu);
+    titlePicture(2, slide - 16, -4, 0.9f, 0.55f, 3, 0x1FFFFFFFu);
+    titlePicture(1, slide - 20, -3, 0.95f, 0.6f, 1, white);
+    titlePicture(0, slide + 24, -3, 0.75f, 0.75f, 1, white);
+    const float rise = slide / 3;
+    const std::string greeting = "CONGRATULATIONS";
+    const uint32_t colours[] = {0xFFFFFF00u, 0xFFFF7F00u, 0xFFFF0000u, 0xFFFF00FFu,
+                                0xFF0000FFu, 0xFF009DFFu, 0xFF00FF00u};
+    for (size_t i = 0; i < greeting.size(); i++) {
+        printCentred(0, -90 - rise, letterAt(greeting, i, greeting.size(), i), 1.25f, 1, colours[i % 7]);
+    }
+    printCentred(0, -60 - rise, "All levels clear!", 0.5f, 1, white);
+    printCentred(0, 60 - rise, "Thanks to you the universe is colorful again.", 0.5f, 1, white);
+    ZENT_PRINT(0, 92 - rise, 0, moreGamesLine, 0.35f, 0.4f, 1, 1, white, -1, 0, 0);
+}
+
 int runGame()
 {
+    clearHiddenModes();
     ZENT_INIT(gameTitle, 320, 200, 60, 4, 0, 0, 32, 1, 0, 1, 1);
-    loadLevelMedia(platformExecutableDir());
-    // Each game starts new at level 1 and comes back here when it is lost,
-    // left or finished. The program ends when the window is closed.
+    // The pause menu and the level select get the plain translucent panel.
+    menuColour = -1;
+    player = PLAYER{};
+    for (ENEMY& enemy : enemies) enemy = ENEMY{};
+    showCredits();
     for (;;) {
-        currentLevel = 1;
-        gameOver = 0;
-        exitReached = 0;
-        player.lives = -999;
-        playGame();
+        runTitle();
+        ZENT_SYNC(1);
+        ZENT_TREMBLO(1, 30, 30, 150);
+        if (cheatLevelSelect && !selectLevel()) continue;
+        ZENT_FADEOUT(0);
+        if (playGame() == GameEnd::Finished) runEnding();
     }
 }

@@ -1,9 +1,37 @@
-// front_end.h -- the game's outer flow: start-up hand-over, title, levels, ending.
+// front_end.h -- the game's outer flow: the hand-over from the engine's
+// start-up, the credits during which the media load, the title screen with
+// its menu and hidden modes, the level select, the games, and the ending.
 #pragma once
+
+#include <cstdint>
+#include <string>
 
 // The window title: the short title and an authorship note.
 extern const char* const gameTitle;
 
 // The whole program after the engine's program-start steps; does not return
-// while the game runs (it ends through ZENT_END).
+// (the program ends through ZENT_END, from the title's "Quit" or the close
+// button).
 int runGame();
+
+// The version line of the title: "v1.0." and the build date as
+// year.month.day.
+std::string titleVersion();
+
+// The number of level files "/data/1.map", "/data/2.map"... in the
+// program's folder, counted up to the first one missing.
+int32_t countLevelFiles();
+
+// What the title's menu offers: with a save file, no hidden mode and no
+// sequence begun "New Game,Continue,Quit", otherwise "New Game,Quit".
+std::string titleMenuItems(bool saveFileFound);
+enum class TitleChoice { Stay, NewGame, Continue, Quit };
+// The meaning of the title menu's result for the items it offered.
+TitleChoice titleMenuChoice(const std::string& items, int32_t result);
+
+// One frame of the title picture (without the frame sync and input): the
+// black screen, the picture sliding up by u, the coloured short title, the
+// authorship and version lines. t is the blink clock in degrees.
+void drawTitle(int32_t t, int32_t u, bool showPrompt);
+// One frame of the ending picture, the pictures sliding up by u.
+void drawEnding(int32_t u);

@@ -2,7 +2,8 @@
 // hand-over at its end.
 //
 // Depends on the player's move, the game's rules (pickups, enemies,
-// collisions), the level map, the engine's input queries, music, frame sync,
+// collisions), the level map, the panels and the HUD, the save file, the
+// engine's input queries, music and sounds, menus and fades, frame sync,
 // camera, sprite queue and particles.
 #include "game/level_loop.h"
 
@@ -10,16 +11,18 @@
 #include <cmath>
 
 #include "engine/audio/music.h"
+#include "engine/audio/sound_effects.h"
 #include "engine/core/file_utils.h"
 #include "engine/core/frame_pacing.h"
 #include "engine/core/numbers.h"
-#include "engine/core/shutdown.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/particles.h"
 #include "engine/graphics/sprites.h"
 #include "engine/input/input_polling.h"
 #include "engine/platform/system.h"
 #include "engine/platform/window.h"
+#include "engine/screens/fades.h"
+#include "engine/screens/menus.h"
 #include "game/collisions.h"
 #include "game/enemies.h"
 #include "game/game_state.h"
@@ -27,9 +30,12 @@
 #include "game/level_colours.h"
 #include "game/level_map.h"
 #include "game/map_drawing.h"
+#include "game/media.h"
+#include "game/message_panel.h"
 #include "game/pickups.h"
 #include "game/player.h"
 #include "game/save_file.h"
+#include "game/window_events.h"
 
 namespace {
 
@@ -58,18 +64,6 @@ bool nearCamera(const ENEMY& enemy, double reachX, double reachY)
 }
 
 int32_t enemiesInUse() { return std::clamp(enemyCount, 0, maxEnemies); }
-
-// Takes every window event that waits; true when one of them asks to close
-// the window. Pointer and key events queue up too, so a close request may
-// wait behind many of them.
-bool closeRequested()
-{
-    bool close = false;
-    for (WindowEvent event = windowTakeEvent(); event != WindowEvent::Empty; event = windowTakeEvent()) {
-        if (event == WindowEvent::CloseRequest) close = true;
-    }
-    return close;
-}
 
 // The level's state before its map: a new game's lives, the ball, the
 // per-level flags and colours.
@@ -159,10 +153,12 @@ void levelStart()
     ZENT_STOPMUSIC();
     ZENT_CLEARPARTICLES();
     resetLevelState();
-    // The level-start panel ("LEVEL n START") fades in here.
+    MESSAGE("LEVEL " + std::to_string(currentLevel) + " START", 0, player);
     ZENT_LOADMUSIC(levelMusicPath(currentLevel));
     LOADMAP(levelFilePath(currentLevel), levelMap, player, enemies);
-    // With the panel on screen the start waits for a key and fades out here.
+    // The panel stays on the screen until a key or button is pressed.
+    ZENT_KEYPAUSE();
+    ZENT_FADEOUT(0);
     ZENT_PLAYMUSIC(-1);
 }
 
@@ -291,43 +287,58 @@ LevelOutcome runLevelLoop()
     for (;;) {
         const LevelInput input = readLevelInput();
         beginLevelFrame(input);
-        // The pause button or Escape opens the pause menu here: resume,
-        // restart (LevelOutcome::Restart) or quit (LevelOutcome::Quit).
+        if (input.pause) {
+            // The menu runs inside this frame; after "Resume Game" the frame
+            // goes on.
+            ZENT_PLAYSOUND(sndBeep, 255, 255, -1, 0);
+            const PauseChoice choice =
+                pauseMenuChoice(ZENT_MENU(0, 20, "GAME PAUSED", "Resume Game,Restart Level,Quit", -999));
+            if (choice == PauseChoice::Restart) return LevelOutcome::Restart;
+            if (choice == PauseChoice::Quit) return LevelOutcome::Quit;
+        }
         const int32_t wait = applyDebugKeys(input);
         if (wait > 0) ZENT_DELAY(wait);
         advanceLevelFrame();
         ZENT_SYNC(0);
-        if (closeRequested()) ZENT_END();
+        endIfCloseRequested();
         drawLevelFrame();
         if (gameOver) return LevelOutcome::Lost;
         if (exitReached) return LevelOutcome::Cleared;
     }
 }
 
-void playGame()
+GameEnd playGame()
 {
     for (;;) {
         levelStart();
         switch (runLevelLoop()) {
             case LevelOutcome::Restart:
                 restartPenalty();
+                ZENT_FADEOUT(0);
                 ZENT_STOPMUSIC();
                 continue;
             case LevelOutcome::Quit:
+                ZENT_FADEOUT(0);
                 ZENT_STOPMUSIC();
-                return;
+                return GameEnd::Left;
             case LevelOutcome::Lost:
-                // "GAME OVER" is shown here. Nothing is saved.
-                return;
+                // Nothing is saved: a continued game starts from the last
+                // level cleared.
+                ZENT_FADEOUT(0);
+                MESSAGE("GAME OVER", 1, player);
+                return GameEnd::Lost;
             case LevelOutcome::Cleared:
                 break;
         }
-        // The level-clear panel shows the bonus.
-        addPoints(player, levelClearBonus(currentLevel));
+        const int64_t bonus = levelClearBonus(currentLevel);
+        ZENT_FADEOUT(5);
+        addPoints(player, bonus);
+        MESSAGE("LEVEL " + std::to_string(currentLevel) + " CLEAR!\r\nBONUS " + std::to_string(bonus) + " POINTS", 1,
+                player);
         if (!ZENT_FILEEXIST(levelFilePath(currentLevel + 1))) {
-            // After the last level: the ending, or with a hidden mode on the
-            // panel that asks for a game without it.
-            return;
+            if (!hiddenModeOn()) return GameEnd::Finished;
+            MESSAGE("GAME OVER\r\n \r\nTry again without cheating!", 1, player);
+            return GameEnd::Lost;
         }
         currentLevel++;
         saveClearedGame();

@@ -45,8 +45,9 @@ bool hiddenModeOn();
 bool saveClearedGame();
 
 // The whole start sequence of currentLevel, a continued game taken up
-// first: music stopped and loaded, particles cleared, prepareLevel, music
-// started.
+// first: music stopped, particles cleared, the level state set back, the
+// "LEVEL n START" panel, the music and the map loaded, a wait for a key,
+// the panel faded out and the music started.
 void levelStart();
 
 // The steps of one frame before the engine's frame sync, in their order.
@@ -86,6 +87,10 @@ enum class LevelOutcome { Cleared, Lost, Restart, Quit };
 // Runs the frame loop of the level that levelStart prepared until it is
 // cleared or lost. Ends the program when the window is closed.
 LevelOutcome runLevelLoop();
+enum class GameEnd { Left, Lost, Finished };
 // From the level start of currentLevel through the following levels until
-// the game is lost, left, or the last level is cleared.
-void playGame();
+// the game is left from the pause menu (Left), lost (Lost, after the
+// "GAME OVER" panel; also after the last level in a hidden mode, with the
+// panel that asks for a game without it) or the last level is cleared with
+// no hidden mode on (Finished: the ending comes next).
+GameEnd playGame();

@@ -1,10 +1,12 @@
 // media.cpp -- the game's media handles and their loading.
-// Depends on the FLC and PNG loaders and the sound table.
+// Depends on the FLC and PNG loaders, the sound table and the menus' sounds.
 #include "game/media.h"
 
 #include "engine/audio/sound_effects.h"
 #include "engine/graphics/flc.h"
 #include "engine/graphics/image_loading.h"
+#include "engine/platform/system.h"
+#include "engine/screens/menus.h"
 
 int32_t titleTexture = 0;
 int32_t tilesTexture = 0;
@@ -20,11 +22,13 @@ int32_t sndZeum = 0;
 int32_t sndLife = 0;
 int32_t sndChpoint = 0;
 
-void loadLevelMedia(const std::string& folder)
+void loadMedia(const std::string& folder)
 {
-    // The frame count the sheet loader reports is not needed: cells are
+    // The frame counts the sheet loader reports are not needed: cells are
     // addressed by number.
     int32_t lastFrame = 0;
+    ZENT_LOADSPRITEFLC(titleTexture, folder + "/data/title.flc", lastFrame);
+    lastFrame = 0;
     ZENT_LOADSPRITEFLC(tilesTexture, folder + "/data/tiles.flc", lastFrame);
     ZENT_LOADTEXTUREPNG2(spaceTexture, folder + "/data/space.png");
     ZENT_LOADSOUND(sndVush, folder + "/data/vush.wav");
@@ -36,4 +40,10 @@ void loadLevelMedia(const std::string& folder)
     ZENT_LOADSOUND(sndZeum, folder + "/data/zeum.wav");
     ZENT_LOADSOUND(sndLife, folder + "/data/life.wav");
     ZENT_LOADSOUND(sndChpoint, folder + "/data/chpoint.wav");
+    ZENT_SETMENUSOUNDS(sndTru, sndBeep);
+}
+
+void LOADMEDIA()
+{
+    loadMedia(platformExecutableDir());
 }

@@ -22,9 +22,12 @@ extern int32_t sndZeum;     // colour orbs, key, debug mode
 extern int32_t sndLife;     // extra lives, the lives mode
 extern int32_t sndChpoint;  // checkpoints, exit door, level-select mode
 
-// Loads what a level draws and plays, from `folder` (the program's folder):
-// the tile sheet ("/data/tiles.flc"), the sky ("/data/space.png") and the
-// nine sound effects, in that order, with the loaders and handles the title
-// screen's media loading uses. Handles already loaded are loaded again into
-// the same slots.
-void loadLevelMedia(const std::string& folder);
+// Loads every picture and sound from `folder` (the program's folder), in
+// this order: the title sheet ("/data/title.flc"), the tile sheet
+// ("/data/tiles.flc"), the sky ("/data/space.png") and the nine sound
+// effects; then the menus take the landing sound for moves and the beep for
+// choices. Handles already loaded are loaded again into the same slots.
+void loadMedia(const std::string& folder);
+
+// The game's media from the program's folder.
+void LOADMEDIA();

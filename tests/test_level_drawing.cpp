@@ -103,7 +103,7 @@ protected:
     // Level 1 from its start with the game's media, as a new game begins it.
     static void startLevel1()
     {
-        loadLevelMedia(VOKRI_GAME_DIR);
+        loadMedia(VOKRI_GAME_DIR);
         seedGameRandom(1);
         player = PLAYER{};
         currentLevel = 1;
