@@ -1,6 +1,7 @@
-// The game program as it is started from its folder: level 1 on the screen
-// after the start-up, the ball steered with the keyboard (keys typed through
-// xdotool), and the end on the window's close button. Needs an X display.
+// The game program as it is started from its folder: the credits, the title,
+// its menu and the level-start panel passed with button 1 (keys held through
+// xdotool), level 1 on the screen, the ball steered with the keyboard, and
+// the end on the window's close button. Needs an X display.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -76,13 +77,34 @@ void xdotool(const std::vector<std::string>& args)
 // What the helper saw of the running game.
 struct Watch {
     bool found = false;
+    bool titleSeen = false;  // the title's colourful short title came up
+    int presses = 0;         // button presses it took to get into the level
     int litAtStart = 0;      // pixels of the level's first picture that are not black
     int changedByKeys = 0;   // pixels that changed while the ball rolled right
     bool closeSent = false;
 };
 
-// Waits for the game's window, looks at it, rolls the ball to the right with
-// the arrow key, then asks the window to close as its close button does.
+// Pixels of a strong yellow, as the first letter of the title.
+int yellowPixels(const std::vector<uint32_t>& pixels)
+{
+    int count = 0;
+    for (uint32_t pixel : pixels) count += (pixel >> 16) > 200 && (pixel >> 8 & 0xFF) > 200 && (pixel & 0xFF) < 60;
+    return count;
+}
+
+// Holds a key down long enough for the game's once-a-frame look at the keys.
+void pressKey(const std::string& window, const std::string& key)
+{
+    xdotool({"keydown", "--window", window, key});
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    xdotool({"keyup", "--window", window, key});
+}
+
+// Waits for the game's window; presses button 1 (the comma key) about once
+// a second, through the title, its menu ("New Game" is highlighted) and the
+// level-start panel, until the level fills the screen; rolls the ball to the
+// right with the arrow key, then asks the window to close as its close
+// button does.
 void watchGame(Watch& watch)
 {
     Display* display = XOpenDisplay(nullptr);
@@ -94,11 +116,23 @@ void watchGame(Watch& watch)
     }
     watch.found = window != 0;
     if (window) {
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        const std::vector<uint32_t> start = grab(display, window);
-        watch.litAtStart = litPixels(start);
         const std::string id = std::to_string(window);
-        xdotool({"windowfocus", "--sync", id});
+        std::vector<uint32_t> start;
+        for (int i = 0; i < 60; i++) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(900));
+            start = grab(display, window);
+            watch.titleSeen = watch.titleSeen || yellowPixels(start) > 100;
+            // The level: a lit screen without the title's yellow.
+            if (watch.titleSeen && litPixels(start) > width * height / 3 && yellowPixels(start) < 50) break;
+            if (!watch.titleSeen) continue;
+            xdotool({"windowfocus", "--sync", id});
+            pressKey(id, "comma");
+            watch.presses++;
+        }
+        // The ball rests once the level has faded in.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        start = grab(display, window);
+        watch.litAtStart = litPixels(start);
         xdotool({"keydown", "--window", id, "Right"});
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         xdotool({"keyup", "--window", id, "Right"});
@@ -123,14 +157,17 @@ TEST(GameProgram, ShowsLevel1AndEndsOnTheCloseButton)
     if (!getenv("DISPLAY")) GTEST_SKIP() << "no X display";
     Watch watch;
     std::thread watcher(watchGame, std::ref(watch));
-    RunResult run = runProgram({gameProgram(), "-window", "-res", std::to_string(width), std::to_string(height),
-                                "-nosound", "-novsync"},
-                               {}, 90);
+    // "-res" ends the reading of the command line: it comes last.
+    RunResult run = runProgram({gameProgram(), "-window", "-nosound", "-novsync", "-res", std::to_string(width),
+                                std::to_string(height)},
+                               {}, 120);
     watcher.join();
 
     ASSERT_TRUE(watch.found) << run.out;
+    EXPECT_TRUE(watch.titleSeen);
+    EXPECT_GE(watch.presses, 3);   // the title, "New Game" and the level-start panel
     EXPECT_TRUE(watch.closeSent);
-    EXPECT_GT(watch.litAtStart, width * height / 4);     // the level, not a black screen
+    EXPECT_GT(watch.litAtStart, width * height / 3);     // the level, not a panel
     EXPECT_GT(watch.changedByKeys, width * height / 10);  // the view followed the ball
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("System : zent_end"), std::string::npos);
