@@ -23,6 +23,9 @@
 #include "engine/core/startup.h"
 #include "engine/graphics/particles.h"
 #include "engine/graphics/primitives.h"
+#include "engine/graphics/screen_capture.h"
+#include "engine/core/frame_pacing.h"
+#include "engine/screens/fades.h"
 #include "engine/graphics/sprites.h"
 #include "engine/platform/window.h"
 #include "game/game_state.h"
@@ -30,6 +33,7 @@
 #include "game/level_loop.h"
 #include "game/level_map.h"
 #include "game/map_drawing.h"
+#include "game/message_panel.h"
 #include "game/messages.h"
 #include "game/messages.h"
 #include "game/media.h"
@@ -453,6 +457,35 @@ TEST_F(LevelDrawing, HudShowsTheFiguresOfThePlay)
     EXPECT_GT(countWhere(popUp, 200, 170, 320, 210, red), 100);
     EXPECT_GT(countWhere(popUp, 300, 170, 460, 210, white), 200);
     messageBox = MESSAGEBOX{};
+}
+
+TEST_F(LevelDrawing, PictureOnShowIsCapturedForTheMenus)
+{
+    // What a menu or the pause screen keeps as its backdrop is the picture
+    // on the screen, also where the driver cannot read the front buffer.
+    ZENT_CLS(255, 0, 0, 255);
+    ZENT_SYNC(1);
+    ZENT_STOREFRAMEBUFFER(1);
+    ZENT_CLS(0, 0, 255, 255);
+    ZENT_RESTOREFRAMEBUFFER();
+    const std::vector<uint32_t> shown = readScreen();
+    EXPECT_EQ(shown[(screenHeight / 2) * screenWidth + screenWidth / 2], 0xFF0000u);
+    EXPECT_EQ(shown[10 * screenWidth + 10], 0xFF0000u);
+}
+
+TEST_F(LevelDrawing, LevelStartPanelReturnsOnceFadedIn)
+{
+    startLevel1();
+    // Nothing pressed: the panel without a wait ends when its fade-in does.
+    MESSAGE("LEVEL 1 START", 0, player);
+    EXPECT_EQ(ZENT_FADEIN_COMPLETE(), 1);
+    drawMessagePanel("LEVEL 1 START", player);
+    const std::vector<uint32_t> shown = readScreen();
+    writePicture(std::string(VOKRI_BUILD_DIR) + "/level_start_panel.png", shown);
+    auto lit = [](uint32_t rgb) { return rgb != 0; };
+    EXPECT_GT(countWhere(shown, 200, 170, 440, 200, lit), 200);              // the text
+    EXPECT_GT(countWhere(shown, 0, 0, screenWidth, 40, lit), 500);           // the HUD
+    EXPECT_EQ(countWhere(shown, 0, 220, screenWidth, screenHeight, lit), 0);  // black below
 }
 
 }  // namespace

@@ -24,6 +24,10 @@ struct EngineState {
     int32_t coordScale3d = 8;
     int32_t drawToTexture = 0;
     int32_t framebufferTexture = 0;
+    // 0 when the driver cannot read back the picture on the screen (the
+    // front buffer reads black); captures of it then read the back buffer,
+    // which such drivers keep after showing it.
+    int32_t frontBufferReadable = 1;
     int32_t screenWidth = 0;
     int32_t screenHeight = 0;
     float scaleX = 0;

@@ -18,6 +18,7 @@
 #include "engine/core/shutdown.h"
 #include "engine/core/string_utils.h"
 #include "engine/graphics/primitives.h"
+#include "engine/graphics/screen_capture.h"
 #include "engine/graphics/sprites.h"
 #include "engine/graphics/texture.h"
 #include "engine/input/input_devices.h"
@@ -443,8 +444,12 @@ void ZENT_INIT(const std::string& title, int32_t virtualWidth, int32_t virtualHe
     int32_t inputPlayers = 4, inputButtons = 32, inputAxes = 16;
     ZENT_INITINPUT(inputPlayers, inputButtons, inputAxes);
 
-    ZENT_CLS(0, 0, 0, 255);
+    // The first frame, a black with a trace of blue, also tells whether the
+    // picture on the screen can be read back; the next one starts black.
+    ZENT_CLS(0, 0, 1, 255);
     ZENT_SYNC(0);
+    probeFrontBuffer();
+    ZENT_CLS(0, 0, 0, 255);
 }
 
 int32_t ZENT_GAMELEVEL_() { return gameLevel; }

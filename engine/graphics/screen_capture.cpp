@@ -11,6 +11,7 @@
 #include "engine/graphics/primitives.h"
 #include "engine/graphics/quads.h"
 #include "engine/graphics/texture.h"
+#include "engine/platform/window.h"
 
 namespace {
 
@@ -28,8 +29,25 @@ void bindTextureSlot(const TEXTURE& slot)
 
 }  // namespace
 
+void probeFrontBuffer()
+{
+    if (!windowIsOpen() || engine.openglRenderer != 1) return;
+    GLubyte pixel[4] = {};
+    glFinish();
+    glReadBuffer(GL_FRONT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(engine.screenWidth / 2, engine.screenHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadBuffer(GL_BACK);
+    engine.frontBufferReadable = pixel[0] == 0 && pixel[1] == 0 && pixel[2] == 1 ? 1 : 0;
+}
+
 void ZENT_CAPTURESCREENASTEXTURE(int32_t& texture, int32_t front)
 {
+    // NOTE: some drivers (the software rasterizers among them) give black
+    // for the front buffer; they keep the shown picture in the back buffer
+    // after the swap, so that is read instead.
+    front = front && engine.frontBufferReadable;
     if (front) glReadBuffer(GL_FRONT);
     if (texture == 0) texture = ZENT_FREETEXTURE();
     // NOTE: with the texture table full there is no slot to capture into;

@@ -11,6 +11,10 @@
 // Copies the screen (the picture on show when `front` is non-zero) into a
 // texture slot; a variable holding 0 gets the first free slot.
 void ZENT_CAPTURESCREENASTEXTURE(int32_t& texture, int32_t front);
+// Right after a frame of the colour (0, 0, 1) has been shown: finds out
+// whether the picture on the screen can be read back, for the captures of
+// the front buffer.
+void probeFrontBuffer();
 // Draws a captured screen back over the whole screen.
 void ZENT_RESTORESCREENFROMTEXTURE(int32_t& texture);
 void ZENT_STOREFRAMEBUFFER(int32_t front);

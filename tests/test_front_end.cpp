@@ -1,0 +1,67 @@
+// The title's menu for each situation, its results, the version line and
+// the count of level files that bounds the level select.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <regex>
+#include <string>
+
+#include "engine/platform/system.h"
+#include "game/front_end.h"
+#include "game/game_state.h"
+#include "test_support.h"
+
+namespace {
+
+TEST(FrontEnd, TitleMenuOffersContinueOnlyForAPlainGameWithASave)
+{
+    struct Case {
+        bool saveFile;
+        int32_t* flag;   // a hidden mode on, or the sequence begun
+        const char* items;
+    };
+    cheatDebug = cheatLevelSelect = cheatLives = cheatStep = 0;
+    const Case cases[] = {
+        {true, nullptr, "New Game,Continue,Quit"},
+        {false, nullptr, "New Game,Quit"},
+        {true, &cheatDebug, "New Game,Quit"},
+        {true, &cheatLevelSelect, "New Game,Quit"},
+        {true, &cheatLives, "New Game,Quit"},
+        {true, &cheatStep, "New Game,Quit"},
+    };
+    for (const Case& c : cases) {
+        if (c.flag) *c.flag = 1;
+        EXPECT_EQ(titleMenuItems(c.saveFile), c.items);
+        if (c.flag) *c.flag = 0;
+    }
+
+    const std::string full = "New Game,Continue,Quit", plain = "New Game,Quit";
+    struct Choice {
+        const std::string& items;
+        int32_t result;
+        TitleChoice choice;
+    };
+    const Choice choices[] = {
+        {full, 1, TitleChoice::NewGame}, {full, 2, TitleChoice::Continue}, {full, 3, TitleChoice::Quit},
+        {full, -1, TitleChoice::Stay},   {plain, 1, TitleChoice::NewGame}, {plain, 2, TitleChoice::Quit},
+        {plain, -1, TitleChoice::Stay},  {plain, 3, TitleChoice::Stay},
+    };
+    for (const Choice& c : choices) EXPECT_EQ(titleMenuChoice(c.items, c.result), c.choice) << c.items << c.result;
+}
+
+TEST(FrontEnd, VersionLineCarriesTheBuildDate)
+{
+    EXPECT_TRUE(std::regex_match(titleVersion(), std::regex(R"(v1\.0\.20\d\d\.[01]\d\.[0-3]\d)"))) << titleVersion();
+}
+
+TEST(FrontEnd, LevelFilesAreCountedUpToTheFirstGap)
+{
+    const std::string data = platformExecutableDir() + "/data";
+    mkdir(data.c_str(), 0755);
+    EXPECT_EQ(countLevelFiles(), 0);
+    for (int n : {1, 2, 3, 4, 5, 7}) writeFile(data + "/" + std::to_string(n) + ".map", "#\n");
+    EXPECT_EQ(countLevelFiles(), 5);   // 6.map is missing: 7.map is never reached
+    removeTree(data);
+}
+
+}  // namespace
