@@ -10,6 +10,7 @@
 #include "engine/audio/music.h"
 #include "engine/audio/sound_effects.h"
 #include "engine/core/build_info.h"
+#include "engine/core/desktop.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/file_utils.h"
 #include "engine/core/frame_pacing.h"
@@ -163,8 +164,7 @@ bool selectLevel()
 {
     const int32_t count = countLevelFiles();
     if (count == 0) {
-        // No dialog of the desktop to show it in: the log says it.
-        logLine("Problem? : Oh crap! Where are my files?");
+        ZENT_POPUP("Problem?", "Oh crap! Where are my files?");
         ZENT_STOPMUSIC();
         ZENT_END();
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/audio/audio_device.h"
+#include "engine/core/desktop.h"
 #include "engine/core/log.h"
 #include "engine/platform/shared_library.h"
 #include "engine/platform/system.h"
@@ -107,8 +108,7 @@ void ZENT_SDLDYLOAD()
     sdlLibrary = openFirst(sdlCandidates(exeDir));
     if (!sdlLibrary) {
         logLine("SDL : could not load libSDL2.so or libSDL2-2.0.so.0");
-        // The player is also told in a message box once the desktop's message
-        // boxes exist: "Could not load libSDL2. Sound will be disabled."
+        ZENT_POPUP("WARNING", "Could not load libSDL2. Sound will be disabled.");
         ZENT_DISABLEAUDIO();
     } else {
         logLine("SDL : libSDL2 is loaded!");
@@ -117,7 +117,7 @@ void ZENT_SDLDYLOAD()
     mixerLibrary = openFirst(mixerCandidates(exeDir));
     if (!mixerLibrary) {
         logLine("SDL : could not load libSDL2_mixer.so or libSDL2_mixer-2.0.so.0");
-        // Message box: "Could not load libSDL2_mixer. Sound will be disabled."
+        ZENT_POPUP("WARNING", "Could not load libSDL2_mixer. Sound will be disabled.");
         ZENT_DISABLEAUDIO();
     } else {
         logLine("SDL : libSDL2_mixer is loaded!");
@@ -143,7 +143,7 @@ void ZENT_SDLDYLOAD()
 
     if (!sdlCalls.SDL_Init) {
         logLine("SDL : could not init SDL");
-        // Message box: "Could not init SDL. Sound will be disabled."
+        ZENT_POPUP("WARNING", "Could not init SDL. Sound will be disabled.");
         ZENT_DISABLEAUDIO();
     }
 }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/core/desktop.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/file_utils.h"
 #include "engine/core/log.h"
@@ -78,8 +79,7 @@ void logMemoryInfo()
 [[noreturn]] void failScreenMode()
 {
     logLine("ERROR! Can't set video mode!");
-    // The message box "ERROR" / "Can't set video mode!" (ZENT_POPUP) is shown
-    // here once the desktop integration provides it.
+    ZENT_POPUP("ERROR", "Can't set video mode!");
     fflush(nullptr);
     _exit(1);
 }
@@ -331,8 +331,7 @@ void setupDisplay(const InitSettings& settings)
     windowShowPointer(false);
     ZENT_GETWINDOWXID();
 
-    // When suspendScreensaver is 1, ZENT_SCREENSAVER(0) runs here once the
-    // desktop integration provides it.
+    if (engine.suspendScreensaver == 1) ZENT_SCREENSAVER(0);
 
     if (engine.openglRenderer == 1) {
         probeOpenGL();

@@ -9,6 +9,7 @@
 #include "engine/audio/music.h"
 #include "engine/audio/sound_effects.h"
 #include "engine/audio/sound_library.h"
+#include "engine/core/desktop.h"
 #include "engine/core/display.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/log.h"
@@ -53,8 +54,7 @@ void ZENT_CLEAR()
 void ZENT_END()
 {
     logLine("System : zent_end");
-    // When suspendScreensaver is 1, ZENT_SCREENSAVER(1) lets the screensaver
-    // run again here once the desktop integration provides it.
+    if (engine.suspendScreensaver == 1) ZENT_SCREENSAVER(1);
     ZENT_CLEAR();
     engineEnded = 1;
 
@@ -89,8 +89,7 @@ void ZENT_END()
     }
     fflush(nullptr);
     fcloseall();
-    // Waiting for a file-opening thread of ZENT_OPENFILE comes here once the
-    // desktop integration provides it.
+    waitForFileOpeners();
 
     // NOTE: _exit rather than exit: the engine's worker threads (input, mixer)
     // may still be running, and the global destructors must not pull the

@@ -9,6 +9,7 @@
 #include "engine/audio/sound_library.h"
 #include "engine/core/build_info.h"
 #include "engine/core/config_file.h"
+#include "engine/core/desktop.h"
 #include "engine/core/display.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/file_utils.h"
@@ -420,6 +421,7 @@ void ZENT_INIT(const std::string& title, int32_t virtualWidth, int32_t virtualHe
                 writeHelpText();
                 ZENT_END();
             case CommandLineStop::CreateShortcut:
+                ZENT_CREATESHORTCUT();
                 ZENT_END();
             case CommandLineStop::None:
                 break;

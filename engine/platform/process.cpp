@@ -33,3 +33,8 @@ int runProgramWait(const std::string& program, const std::vector<std::string>& a
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+int runShellWait(const std::string& command)
+{
+    return runProgramWait("/bin/sh", {"-c", command});
+}

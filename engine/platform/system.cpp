@@ -62,6 +62,12 @@ bool platformIsPlainFile(const std::string& path)
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool platformIsDirectory(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 std::string platformFirstMatch(const std::string& pattern, bool wantFiles)
 {
     glob_t found{};

@@ -18,3 +18,4 @@ bool platformChangeDir(const std::string& path);
 // count, otherwise any entry.
 std::string platformFirstMatch(const std::string& pattern, bool wantFiles);
 bool platformIsPlainFile(const std::string& path);
+bool platformIsDirectory(const std::string& path);
