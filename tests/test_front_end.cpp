@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <regex>
+#include <system_error>
 #include <string>
 
 #include "engine/platform/system.h"
@@ -56,12 +58,15 @@ TEST(FrontEnd, VersionLineCarriesTheBuildDate)
 
 TEST(FrontEnd, LevelFilesAreCountedUpToTheFirstGap)
 {
+    // The test program's own folder stands for the game's.
     const std::string data = platformExecutableDir() + "/data";
+    std::error_code ignored;
+    std::filesystem::remove_all(data, ignored);
     mkdir(data.c_str(), 0755);
     EXPECT_EQ(countLevelFiles(), 0);
     for (int n : {1, 2, 3, 4, 5, 7}) writeFile(data + "/" + std::to_string(n) + ".map", "#\n");
     EXPECT_EQ(countLevelFiles(), 5);   // 6.map is missing: 7.map is never reached
-    removeTree(data);
+    std::filesystem::remove_all(data, ignored);
 }
 
 }  // namespace

@@ -105,8 +105,16 @@ void pressKey(const std::string& window, const std::string& key)
 // level-start panel, until the level fills the screen; rolls the ball to the
 // right with the arrow key, then asks the window to close as its close
 // button does.
+// Other tests open and close their windows on the same display at the same
+// time: a window that goes away while the tree is walked is no failure.
+int ignoreXErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 void watchGame(Watch& watch)
 {
+    XSetErrorHandler(ignoreXErrors);
     Display* display = XOpenDisplay(nullptr);
     if (!display) return;
     Window window = 0;
@@ -164,11 +172,13 @@ TEST(GameProgram, ShowsLevel1AndEndsOnTheCloseButton)
     watcher.join();
 
     ASSERT_TRUE(watch.found) << run.out;
-    EXPECT_TRUE(watch.titleSeen);
-    EXPECT_GE(watch.presses, 3);   // the title, "New Game" and the level-start panel
-    EXPECT_TRUE(watch.closeSent);
-    EXPECT_GT(watch.litAtStart, width * height / 3);     // the level, not a panel
-    EXPECT_GT(watch.changedByKeys, width * height / 10);  // the view followed the ball
+    const std::string seen = "presses " + std::to_string(watch.presses) + ", lit " +
+                             std::to_string(watch.litAtStart) + ", changed " + std::to_string(watch.changedByKeys);
+    EXPECT_TRUE(watch.titleSeen) << seen;
+    EXPECT_GE(watch.presses, 3) << seen;   // the title, "New Game" and the level-start panel
+    EXPECT_TRUE(watch.closeSent) << seen;
+    EXPECT_GT(watch.litAtStart, width * height / 3) << seen;     // the level, not a panel
+    EXPECT_GT(watch.changedByKeys, width * height / 10) << seen;  // the view followed the ball
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("System : zent_end"), std::string::npos);
     EXPECT_NE(run.out.find("Bye bye!"), std::string::npos);
