@@ -92,6 +92,17 @@ int yellowPixels(const std::vector<uint32_t>& pixels)
     return count;
 }
 
+// The HUD's first title, "LEVEL", in the top left corner.
+bool hudShown(const std::vector<uint32_t>& pixels)
+{
+    if (pixels.size() < static_cast<size_t>(width * height)) return false;
+    int lit = 0;
+    for (int y = 0; y < 16; y++) {
+        for (int x = 70; x < 130; x++) lit += pixels[static_cast<size_t>(y * width + x)] != 0;
+    }
+    return lit > 40;
+}
+
 // Holds a key down long enough for the game's once-a-frame look at the keys.
 void pressKey(const std::string& window, const std::string& key)
 {
@@ -130,8 +141,9 @@ void watchGame(Watch& watch)
             std::this_thread::sleep_for(std::chrono::milliseconds(900));
             start = grab(display, window);
             watch.titleSeen = watch.titleSeen || yellowPixels(start) > 100;
-            // The level: a lit screen without the title's yellow.
-            if (watch.titleSeen && litPixels(start) > width * height / 3 && yellowPixels(start) < 50) break;
+            // The level: a lit screen under the HUD (the title and its menu
+            // have no HUD; the panels have one over a black screen).
+            if (watch.titleSeen && hudShown(start) && litPixels(start) > width * height / 3) break;
             if (!watch.titleSeen) continue;
             xdotool({"windowfocus", "--sync", id});
             pressKey(id, "comma");
