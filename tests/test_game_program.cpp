@@ -149,9 +149,8 @@ void watchGame(Watch& watch)
             pressKey(id, "comma");
             watch.presses++;
         }
-        // The ball rests once the level has faded in.
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        start = grab(display, window);
+        // The picture that showed the level is the one the roll is compared
+        // with: a slow machine may still be fading a moment later.
         watch.litAtStart = litPixels(start);
         xdotool({"keydown", "--window", id, "Right"});
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
