@@ -80,7 +80,9 @@ protected:
     {
         if (dir.empty()) dir = bin;
         const std::string path = dir + "/" + name;
-        writeFile(path, "#!/bin/sh\n" + before + "\n{ printf '== %s\\n' \"${0##*/}\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } >> " +
+        // One write per call, so that programs running at the same time do
+        // not mix their lines.
+        writeFile(path, "#!/bin/sh\n" + before + "\nr=\"== ${0##*/}\n\"\nfor a in \"$@\"; do r=\"$r$a\n\"; done\nprintf '%s' \"$r\" >> " +
                             callsFile + "\nexit " + std::to_string(status) + "\n");
         chmod(path.c_str(), 0755);
     }
