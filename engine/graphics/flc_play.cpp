@@ -7,6 +7,7 @@
 #include "engine/core/frame_pacing.h"
 #include "engine/core/log.h"
 #include "engine/graphics/flc.h"
+#include "engine/graphics/quads.h"
 #include "engine/graphics/texture.h"
 #include "engine/input/input_polling.h"
 #include "engine/platform/system.h"
@@ -18,23 +19,6 @@ namespace {
 
 constexpr int32_t scanEscape = 1;
 constexpr int32_t scanEnter = 28;
-
-// One textured triangle strip of four vertices from client arrays, normals
-// (0, 1, 0), as every textured quad of the engine is submitted.
-void submitQuad(const float (&positions)[12], const double (&coords)[8])
-{
-    static const float normals[12] = {0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0};
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glNormalPointer(GL_FLOAT, 0, normals);
-    glTexCoordPointer(2, GL_DOUBLE, 0, coords);
-    glVertexPointer(3, GL_FLOAT, 0, positions);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-}
 
 void showFrameOpengl(Image* frame, int32_t& playbackTexture, int32_t x, int32_t y, float zoomX, float zoomY,
                      int32_t transparent)
@@ -61,9 +45,7 @@ void showFrameOpengl(Image* frame, int32_t& playbackTexture, int32_t x, int32_t 
     const float width = flcHeader().width, height = flcHeader().height;
     const double u = frame->width ? width / frame->width : 0.0;
     const double v = frame->height ? height / frame->height : 0.0;
-    const float positions[12] = {0, 0, 0, 0, height, 0, width, 0, 0, width, height, 0};
-    const double coords[8] = {0, 0, 0, v, u, 0, u, v};
-    submitQuad(positions, coords);
+    GLQUAD3D(0, 0, 0, 0, height, 0, width, 0, 0, width, height, 0, 0, 0, 0, v, u, 0, u, v);
     glFlush();
     if (flcFrameShown) flcFrameShown(frame);
     windowSwapBuffers();
