@@ -267,6 +267,7 @@ void drawEnding(int32_t u)
 int runGame()
 {
     clearHiddenModes();
+    logLine("Init : Save file is = " + saveFilePath());
     ZENT_INIT(gameTitle, 320, 200, 60, 4, 0, 0, 32, 1, 0, 1, 1);
     // The pause menu and the level select get the plain translucent panel.
     menuColour = -1;

@@ -1,7 +1,7 @@
 // save_file.cpp -- reading and writing the 28-byte save record.
 //
-// Depends on the engine's file routines for the program's folder and the
-// replacing write.
+// Depends on the engine's routines for the player's files and the replacing
+// write.
 #include "game/save_file.h"
 
 #include <filesystem>
@@ -10,7 +10,7 @@
 
 #include "engine/core/file_utils.h"
 #include "engine/core/log.h"
-#include "engine/platform/system.h"
+#include "engine/core/player_files.h"
 
 SAVEDATA saveData;
 
@@ -43,7 +43,7 @@ void takeLittleEndian(const std::string& bytes, size_t offset, Number& field)
 
 std::string saveFilePath()
 {
-    return platformExecutableDir() + "/save.dat";
+    return playerFilePath("save.dat", PlayerFolder::data);
 }
 
 std::string encodeSaveData(const SAVEDATA& data)

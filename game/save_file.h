@@ -1,10 +1,11 @@
 // save_file.h -- the saved game that "Continue" takes up: the level after
 // the last one cleared, the lives and the scores.
 //
-// The file is "save.dat" in the program's folder: exactly 28 bytes,
-// little-endian, no header. It is written whole after a cleared level
-// (never while a hidden mode is on) and read at the title and when a
-// continued game starts.
+// The file is "save.dat" in the program's folder, or in the player's data
+// folder (~/.local/share/vokri) when the program's folder cannot be written,
+// as in an installed game. Exactly 28 bytes, little-endian, no header. It
+// is written whole after a cleared level (never while a hidden mode is on)
+// and read at the title and when a continued game starts.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +23,8 @@ constexpr size_t saveFileSize = 28;
 
 extern SAVEDATA saveData;
 
-// The program's folder + "/save.dat".
+// The program's folder + "/save.dat", or the player's data folder +
+// "/save.dat" when the program's folder is not writable.
 std::string saveFilePath();
 
 // Fills the record from the file when it exists and returns true: only the

@@ -16,6 +16,7 @@
 #include "engine/core/frame_pacing.h"
 #include "engine/core/log.h"
 #include "engine/core/numbers.h"
+#include "engine/core/player_files.h"
 #include "engine/core/shutdown.h"
 #include "engine/core/string_utils.h"
 #include "engine/graphics/primitives.h"
@@ -140,7 +141,8 @@ void ZENT_PROGRAMSTART(int argc, char** argv)
         if (execPath[i] == "/usr/bin/") std::swap(execPath[i], execPath[1]);
     }
 
-    configPath = platformExecutableDir() + "/" + APPNAME() + ".conf";
+    configPath = playerFilePath(APPNAME() + ".conf", PlayerFolder::config);
+    preparePlayerFolders();
 
     inputThreadProc = ZENT_POLLINPUT;
     createTextureTable();
@@ -397,9 +399,7 @@ void ZENT_INIT(const std::string& title, int32_t virtualWidth, int32_t virtualHe
     logLine("Init : Home directory is : homedir = " + HOMEDIR());
     logLine("Init : Configuration file is = " + configPath);
 
-    std::string content;
-    if (platformIsPlainFile(configPath)) content = ZENT_LOADSTRING(configPath);
-    logLine("Init : Loading settings from " + configPath);
+    std::string content = loadSettings("Init", true);
 
     InitSettings settings;
     settings.title = title;

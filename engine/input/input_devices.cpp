@@ -9,6 +9,7 @@
 #include "engine/core/engine_state.h"
 #include "engine/core/log.h"
 #include "engine/core/numbers.h"
+#include "engine/core/player_files.h"
 #include "engine/core/string_utils.h"
 #include "engine/platform/joystick.h"
 #include "engine/platform/system.h"
@@ -251,9 +252,6 @@ void ZENT_INITINPUT(int32_t& playerTotal, int32_t& buttons, int32_t& axes)
 
     applyDefaultBindings(total);
 
-    if (platformIsPlainFile(configPath)) {
-        std::string content = ZENT_LOADSTRING(configPath);
-        logLine("Input : Loading settings from " + configPath);
-        if (!content.empty()) applyInputConfiguration(content, total);
-    }
+    std::string content = loadSettings("Input", false);
+    if (!content.empty()) applyInputConfiguration(content, total);
 }
