@@ -1,7 +1,7 @@
 // main.cpp -- the media generator: makes the game's pictures, sounds and music
 // from code and writes them into the game folder.
 //
-//   vokri_media <game folder> <review folder>
+//   vokri_media <game folder> <review folder> [<icon folder>]
 //
 // The game folder receives data/tiles.flc, data/title.flc, data/space.png, the
 // nine sound effects under data/, the two music tracks under music/Quorvane/
@@ -10,7 +10,9 @@
 // title-preview.png: the title, the ending and two level views as the game
 // composes them) and, for checks against other decoders, the colours of every
 // frame of both FLC files as a player of the files shows them, in raw RGB
-// (tiles.rgb, title.rgb; clear pixels black).
+// (tiles.rgb, title.rgb; clear pixels black). The icon folder, when given,
+// receives the desktop's icon theme sizes of the same picture for the
+// installed game: hicolor/<n>x<n>/apps/vokri.png for n = 32, 48, 64, 128, 256.
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -73,11 +75,11 @@ bool writeFlc(const std::string& path, const std::vector<Picture>& pictures, con
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: vokri_media <game folder> <review folder>\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: vokri_media <game folder> <review folder> [<icon folder>]\n");
         return 2;
     }
-    const std::string game = argv[1], review = argv[2];
+    const std::string game = argv[1], review = argv[2], icons = argc == 4 ? argv[3] : "";
     bool ok = makeFolder(game + "/data") && makeFolder(game + "/music/Quorvane") && makeFolder(review);
     if (!ok) {
         std::fprintf(stderr, "vokri_media: could not create the output folders\n");
@@ -114,6 +116,10 @@ int main(int argc, char** argv)
     Picture sky = makeSpaceSky();
     ok = save(game + "/data/space.png", encodePng(sky)) && ok;
     ok = save(game + "/vokri.png", encodePng(makeIcon())) && ok;
+    for (int size : icons.empty() ? std::vector<int>{} : std::vector<int>{32, 48, 64, 128, 256}) {
+        const std::string folder = icons + "/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
+        ok = makeFolder(folder) && save(folder + "/vokri.png", encodePng(makeIcon(size))) && ok;
+    }
 
     for (const SoundEffect& effect : makeSoundEffects())
         ok = save(game + "/data/" + effect.name, encodeWav(effect.samples, 1, audioRate)) && ok;

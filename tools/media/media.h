@@ -122,7 +122,7 @@ std::vector<Picture> makeTileCells();
 // The three title pictures: the title scene and the ending's two layers.
 std::vector<Picture> makeTitleFrames(const std::vector<Picture>& cells);
 Picture makeSpaceSky();
-Picture makeIcon();
+Picture makeIcon(int size = 128);   // size x size pixels
 
 struct SoundEffect {
     std::string name;   // file name under data/

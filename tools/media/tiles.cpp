@@ -720,11 +720,10 @@ std::vector<Picture> makeTileCells()
     return cells;
 }
 
-Picture makeIcon()
+Picture makeIcon(int size)
 {
-    // The ball, smooth at 128 x 128 for the desktop.
-    const int size = 128;
-    return renderSmooth(size, size, 4, [](float x, float y) {
+    // The ball, smooth at the desktop's icon sizes.
+    return renderSmooth(size, size, 4, [size](float x, float y) {
         return ballColour(x * tileSize / size, y * tileSize / size + 0.5f, BallPose{.eyes = Eyes::happy});
     });
 }
