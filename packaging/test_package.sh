@@ -39,18 +39,23 @@ made_player=0
 game_pid_file=$work/run/game.pid
 
 stop_game() {
-  if [ -s "$game_pid_file" ]; then
-    kill "$(cat "$game_pid_file")" 2>/dev/null || true
-    sleep 0.5
-    kill -9 "$(cat "$game_pid_file")" 2>/dev/null || true
-    rm -f "$game_pid_file"
-  fi
+  [ -s "$game_pid_file" ] || return 0
+  local pid i
+  pid=$(cat "$game_pid_file")
+  kill "$pid" 2>/dev/null || true
+  for i in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -9 "$pid" 2>/dev/null || true
+  rm -f "$game_pid_file"
 }
 clean_up() {
-  local status=$?
+  local status=$? i
+  set +e
   stop_game
-  [ "$installed" -eq 1 ] && dpkg --purge vokri >/dev/null 2>&1
-  [ "$made_player" -eq 1 ] && userdel "$player" >/dev/null 2>&1
+  if [ "$installed" -eq 1 ]; then dpkg --purge vokri >/dev/null 2>&1; fi
+  if [ "$made_player" -eq 1 ]; then
+    # NOTE: userdel refuses while the player's last process is still ending.
+    for i in $(seq 1 20); do userdel "$player" >/dev/null 2>&1 && break; sleep 0.5; done
+  fi
   rm -rf "$work"
   exit "$status"
 }
