@@ -8,6 +8,9 @@
 #                                   UndefinedBehaviorSanitizer, and each fuzz target
 #                                   for a short bounded time
 #   ./build.sh build                install what is missing and build only
+#   ./build.sh package              install what is missing, build, and make the
+#                                   Debian package build/vokri_<version>_<arch>.deb
+#                                   (checked with lintian)
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
 
@@ -17,6 +20,7 @@ PACKAGES=(
   console-setup-linux
   libgtest-dev libgmock-dev xvfb xauth xdotool ffmpeg sox
   clang-14 libclang-rt-14-dev
+  lintian desktop-file-utils appstream man-db passwd
 )
 JOBS=$(nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS=${FUZZ_SECONDS:-20}
@@ -97,8 +101,15 @@ case "$command" in
     run_fuzzers build-fuzz
     echo "[${SECONDS}s] All tests passed."
     ;;
+  package)
+    install_packages
+    configure_and_build build
+    rm -f build/vokri_*.deb
+    (cd build && cpack -G DEB)
+    lintian --fail-on error build/vokri_*.deb
+    ;;
   *)
-    echo "usage: $0 run [game options] | test | build" >&2
+    echo "usage: $0 run [game options] | test | build | package" >&2
     exit 2
     ;;
 esac
