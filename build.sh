@@ -20,7 +20,7 @@ PACKAGES=(
   console-setup-linux
   libgtest-dev libgmock-dev xvfb xauth xdotool ffmpeg sox
   clang-14 libclang-rt-14-dev
-  lintian desktop-file-utils appstream man-db passwd
+  file lintian desktop-file-utils appstream man-db passwd
 )
 JOBS=$(nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS=${FUZZ_SECONDS:-20}
