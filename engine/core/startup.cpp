@@ -27,6 +27,7 @@
 #include "engine/input/rumble.h"
 #include "engine/platform/process.h"
 #include "engine/platform/system.h"
+#include "engine/screens/text_entry.h"
 
 namespace {
 
@@ -147,6 +148,7 @@ void ZENT_PROGRAMSTART(int argc, char** argv)
     createSpriteTable();
     intervalThreadProc = ZENT_INTERFRAMEINTERVAL;
     sortThreadProc = ZENT_SORTSPRITES;
+    fillInputKeys();
 
     loadRumbleLibrary();
 }
