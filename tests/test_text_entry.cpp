@@ -190,3 +190,28 @@ TEST_F(KeyboardDrawing, PointerPicksTheCellDrawnUnderIt)
     EXPECT_FALSE(inputCellAt(layout, x + 30, y + 14, r, c));
     EXPECT_FALSE(inputCellAt(layout, x + 6, y + 40, r, c));
 }
+
+TEST_F(KeyboardDrawing, AnEmptyPromptShowsOnlyTheTextAndItsCursor)
+{
+    fillInputKeys();
+    TextEntry entry;
+    entry.text = "Ab";
+    const TextEntryLayout layout = textEntryLayout();
+    clearScreen(0xFF808080u);
+    drawTextEntry(entry, layout, "", 2, 0);
+    const Box alone = coveredBox(0x808080);
+    // The text line at (left + 80, panel top + 60) = (-60, 20), three glyphs.
+    EXPECT_GE(alone.left, -66);
+    EXPECT_LE(alone.right, -60 + 3 * 15 + 6);
+    EXPECT_GE(alone.top, 12);
+    EXPECT_LE(alone.bottom, 20 + 40);
+
+    // With a prompt the panels come: the text panel from 4 units outside its
+    // box and the keyboard's above it, off the top of this small screen.
+    clearScreen(0xFF808080u);
+    drawTextEntry(entry, layout, "Name?", 2, 0);
+    const Box full = coveredBox(0x808080);
+    EXPECT_EQ(full.left, layout.left - 4);
+    EXPECT_EQ(full.top, -100);
+    EXPECT_NE(rgbAt(layout.left + 100, -70), 0x808080u);   // the keyboard's panel
+}

@@ -24,6 +24,8 @@
 #include "engine/screens/menus.h"
 
 std::string inputKeys[inputRows + 1][inputColumns + 1];
+TextEntry inputEntry;
+int32_t inputOpen = 0;
 
 namespace {
 
@@ -97,10 +99,7 @@ void driveKeyboard(TextEntry& entry, const TextEntryLayout& layout, bool keyCame
         if (entryMoveCursor(entry, horizontal, vertical)) playMenuSound(menuMoveSound);
         if (entry.latch != 0 && (horizontal != 0 || vertical != 0)) ZENT_MOUSEHIDE();
     }
-    // NOTE: the keyboard poll reaches the buttons one frame after the key
-    // buffer; Space and the keys bound to buttons would otherwise add a
-    // character of the keyboard right after the one typed.
-    const bool buttonPress = ZENT_BUTTON(menuPlayer, -1) == 1 && !keyCame && !entry.keyBefore;
+    const bool buttonPress = ZENT_BUTTON(menuPlayer, -1) == 1 && entryPressAllowed(entry, keyCame);
     const bool click = overCell && ZENT_MOUSEBUTTON(0) == 1;
     if (buttonPress || click) {
         entryActivateCell(entry, maxLength);
@@ -159,6 +158,11 @@ bool entryTypeKey(TextEntry& entry, const std::string& key, int32_t maxLength)
     return true;
 }
 
+// NOTE: the keyboard poll reaches the buttons one frame after the key
+// buffer; Space and the keys bound to buttons would otherwise add the
+// cursor's character right after the one typed.
+bool entryPressAllowed(const TextEntry& entry, bool keyCame) { return !keyCame && !entry.typedBefore; }
+
 bool entryTakePending(TextEntry& entry, bool& deleted)
 {
     deleted = entry.deletePending && !entry.deletedBefore;
@@ -211,6 +215,23 @@ void entryActivateCell(TextEntry& entry, int32_t maxLength)
     cutText(entry.text, maxLength);
 }
 
+void drawTextEntry(const TextEntry& entry, const TextEntryLayout& layout, const std::string& prompt, int32_t style,
+                   float pulse)
+{
+    if (!prompt.empty()) {
+        drawKeyboard(layout, style);
+        int32_t x = 0, y = 0;
+        inputCellPosition(layout, entry.row, entry.column, x, y);
+        printCell(static_cast<float>(x), static_cast<float>(y), "_", cellScaleX, cellScaleY,
+                  highlightColour(255, pulse));
+        ZENT_DRAWBORDER(layout.left, layout.panelTop, layout.right, layout.panelTop + 130, style, 0, 1);
+        printCell(static_cast<float>(layout.left + 10), static_cast<float>(layout.panelTop + 10), prompt, cellScaleX,
+                  cellScaleY, 0xFFFFFFFFu);
+    }
+    printCell(static_cast<float>(layout.left + 80), static_cast<float>(layout.panelTop + 60), entry.text + "_",
+              cellScaleX, cellScaleY, highlightColour(255, pulse));
+}
+
 std::string ZENT_INPUT(const std::string& prompt, int32_t maxLength, int32_t style)
 {
     ZENT_WAITKEYRELEASE();
@@ -222,7 +243,9 @@ std::string ZENT_INPUT(const std::string& prompt, int32_t maxLength, int32_t sty
     ZENT_SUSPENDCAMERA();
 
     const TextEntryLayout layout = textEntryLayout();
-    TextEntry entry;
+    TextEntry& entry = inputEntry;
+    entry = TextEntry{};
+    inputOpen = 1;
     int32_t pulseAngle = 0;
     float pulse = 0;
     for (;;) {
@@ -231,7 +254,8 @@ std::string ZENT_INPUT(const std::string& prompt, int32_t maxLength, int32_t sty
 
         const std::string key = windowReadKey();
         const bool keyCame = !key.empty();
-        if (entryTypeKey(entry, key, maxLength)) playMenuSound(menuSelectSound);
+        const bool typed = entryTypeKey(entry, key, maxLength);
+        if (typed) playMenuSound(menuSelectSound);
         if (keyCame) ZENT_MOUSEHIDE();
 
         bool deleted = false;
@@ -240,24 +264,14 @@ std::string ZENT_INPUT(const std::string& prompt, int32_t maxLength, int32_t sty
         if (finished) break;
         entryHoldKeys(entry, windowKeyHeld(keyBackspace), windowKeyHeld(keyEnter));
 
-        advancePulse(pulseAngle, pulse);
-        if (!prompt.empty()) {
-            drawKeyboard(layout, style);
-            driveKeyboard(entry, layout, keyCame, maxLength);
-            int32_t x = 0, y = 0;
-            inputCellPosition(layout, entry.row, entry.column, x, y);
-            printCell(static_cast<float>(x), static_cast<float>(y), "_", cellScaleX, cellScaleY,
-                      highlightColour(255, pulse));
-            ZENT_DRAWBORDER(layout.left, layout.panelTop, layout.right, layout.panelTop + 130, style, 0, 1);
-            printCell(static_cast<float>(layout.left + 10), static_cast<float>(layout.panelTop + 10), prompt,
-                      cellScaleX, cellScaleY, 0xFFFFFFFFu);
-        }
-        entry.keyBefore = keyCame;
+        if (!prompt.empty()) driveKeyboard(entry, layout, keyCame, maxLength);
+        entry.typedBefore = typed;
 
-        printCell(static_cast<float>(layout.left + 80), static_cast<float>(layout.panelTop + 60), entry.text + "_",
-                  cellScaleX, cellScaleY, highlightColour(255, pulse));
+        advancePulse(pulseAngle, pulse);
+        drawTextEntry(entry, layout, prompt, style, pulse);
         ZENT_DRAWMOUSE(0, 0);
     }
+    inputOpen = 0;
 
     playMenuSound(menuSelectSound);
     drawBackdrop(picture);

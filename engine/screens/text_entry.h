@@ -36,8 +36,12 @@ struct TextEntry {
     bool deletePending = false;
     bool finishPending = false;
     bool deletedBefore = false;    // a delete was pending in the frame before
-    bool keyBefore = false;        // a key came from the keyboard buffer in the frame before
+    bool typedBefore = false;      // a character was typed in the frame before
 };
+
+// The entry of the running ZENT_INPUT, and 1 while it runs.
+extern TextEntry inputEntry;
+extern int32_t inputOpen;
 
 // Where ZENT_INPUT draws, in engine units (y downwards).
 struct TextEntryLayout {
@@ -61,9 +65,18 @@ void entryHoldKeys(TextEntry& entry, bool backspace, bool enter);
 // One cursor move per push of the horizontal and vertical axes, wrapping
 // round the keyboard. True when the cursor moved.
 bool entryMoveCursor(TextEntry& entry, double horizontal, double vertical);
+// Whether a button press may activate the cell this frame: no key came from
+// the keyboard buffer this frame and no character was typed in the frame
+// before (the buttons of the keys that type reach the poll a frame late).
+bool entryPressAllowed(const TextEntry& entry, bool keyCame);
 // The cell under the cursor pressed: delete, finish, or its character, a
 // capital at the start of the text and after a blank or a full stop.
 void entryActivateCell(TextEntry& entry, int32_t maxLength);
+
+// Draws a frame of ZENT_INPUT over the backdrop: with a prompt, the keyboard,
+// its cursor, the panel and the prompt; always the text and its cursor.
+void drawTextEntry(const TextEntry& entry, const TextEntryLayout& layout, const std::string& prompt, int32_t style,
+                   float pulse);
 
 // The step behind GINPUT: a key read from the keyboard buffer changes the
 // line; true when it ends the entry (Enter).
