@@ -29,6 +29,7 @@ int32_t inputOpen = 0;
 
 namespace {
 
+constexpr int32_t lineFontRows = 8;   // GINPUT's font
 constexpr int32_t keyBackspace = 14;
 constexpr int32_t keyEnter = 28;
 constexpr int32_t spaceColumn = 8;
@@ -281,6 +282,22 @@ std::string ZENT_INPUT(const std::string& prompt, int32_t maxLength, int32_t sty
     return entry.text;
 }
 
+void drawEntryLine(uint32_t* pixels, int32_t width, int32_t height, int32_t pitch, int32_t x, int32_t y,
+                   const std::string& line, uint32_t colour, bool cursor)
+{
+    drawTextFont(pixels, width, height, pitch, x, y, line, colour, lineFontRows);
+    const int32_t cursorRow = y + lineFontRows - 1;
+    if (!cursor || cursorRow < 0 || cursorRow >= height) return;
+    // NOTE: the cursor sits right after the line; it is XORed in its colour,
+    // leaving the pixels' alpha as it was.
+    const int64_t start = x + static_cast<int64_t>(textFontWidth) * static_cast<int64_t>(line.size());
+    for (int64_t column = std::max<int64_t>(start, 0); column < std::min<int64_t>(start + textFontWidth, width);
+         column++) {
+        pixels[static_cast<size_t>(cursorRow) * static_cast<size_t>(pitch) + static_cast<size_t>(column)] ^=
+            colour & 0xFFFFFFu;
+    }
+}
+
 bool lineEntryKey(std::string& text, const std::string& key)
 {
     if (key == "\r") return true;
@@ -295,8 +312,6 @@ bool lineEntryKey(std::string& text, const std::string& key)
 }
 
 namespace {
-
-constexpr int32_t lineFontRows = 8;
 
 // The visible software page, or null when the screen has none (OpenGL).
 uint32_t* visiblePage(int32_t& width, int32_t& height, int32_t& pitch)
@@ -335,16 +350,7 @@ void showLine(const LineStrip& strip, int32_t x, int32_t y, const std::string& l
         std::copy_n(strip.pixels.begin() + static_cast<ptrdiff_t>(row) * width, width,
                     page + static_cast<size_t>(strip.top + row) * pitch);
     }
-    drawTextFont(page, width, height, pitch, x, y, line, colour, lineFontRows);
-    const int32_t cursorRow = y + lineFontRows - 1;
-    if (cursor && cursorRow >= 0 && cursorRow < height) {
-        // NOTE: the cursor sits right after the line; it is XORed in its
-        // colour, leaving the pixels' alpha as it was.
-        const int64_t start = x + static_cast<int64_t>(textFontWidth) * static_cast<int64_t>(line.size());
-        for (int64_t column = start; column < start + textFontWidth; column++) {
-            if (column >= 0 && column < width) page[static_cast<size_t>(cursorRow) * pitch + column] ^= colour & 0xFFFFFFu;
-        }
-    }
+    drawEntryLine(page, width, height, pitch, x, y, line, colour, cursor);
     windowCopyPage(windowVisiblePage(), windowVisiblePage());
 }
 
@@ -361,7 +367,7 @@ std::string GINPUT(const std::string& prompt, int32_t x, int32_t y, uint32_t col
         const std::string key = windowReadKey();
         if (!key.empty()) {
             if (lineEntryKey(text, key)) break;
-            showLine(strip, x, y, prompt + text, colour, false);
+            showLine(strip, x, y, prompt + text, colour, cursorShown);
         }
         const double now = platformTimer();
         if (now >= nextBlink) {

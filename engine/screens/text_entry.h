@@ -81,3 +81,7 @@ void drawTextEntry(const TextEntry& entry, const TextEntryLayout& layout, const 
 // The step behind GINPUT: a key read from the keyboard buffer changes the
 // line; true when it ends the entry (Enter).
 bool lineEntryKey(std::string& text, const std::string& key);
+// Draws GINPUT's line with the 8 x 8 font into a pixel area (`pitch` words a
+// row), with its cursor XORed in right after it when asked.
+void drawEntryLine(uint32_t* pixels, int32_t width, int32_t height, int32_t pitch, int32_t x, int32_t y,
+                   const std::string& line, uint32_t colour, bool cursor);
