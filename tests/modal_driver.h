@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine_state.h"
 #include "engine/core/startup.h"
 #include "engine/platform/system.h"
 #include "engine/screens/menus.h"
@@ -68,7 +69,21 @@ inline bool press(const std::string& key, const std::function<bool()>& seen)
     return ok;
 }
 
-// Holds a key for a good many frames, for screens whose state is their own.
+// Holds a key for a few frames of the screen, then leaves it up for as
+// many, however slowly the frames come.
+inline bool tapFrames(const std::string& key, int64_t frames = 3)
+{
+    auto framesOn = [frames] {
+        const int64_t from = static_cast<int64_t>(watched(engine.totalFrames));
+        return waitFor([from, frames] { return static_cast<int64_t>(watched(engine.totalFrames)) >= from + frames; });
+    };
+    xdotool({"keydown", key});
+    const bool held = framesOn();
+    xdotool({"keyup", key});
+    return framesOn() && held;
+}
+
+// Holds a key for a good many milliseconds, for screens without frames.
 inline void tap(const std::string& key, int32_t milliseconds = 150)
 {
     xdotool({"keydown", key});

@@ -81,11 +81,10 @@ TEST_F(TextScreens, TypedTextBackspaceOncePerPressEnterEndsAndTheLengthIsCut)
     // button, which the poll reports a frame later.
     std::thread driver([] {
         if (!waitFor(entryOpen)) return;
-        platformSleep(100);
-        xdotool({"type", "--delay", "80", "a b"});
-        tap("BackSpace", 400);
-        xdotool({"type", "--delay", "80", "cdefg"});
-        tap("Return");
+        for (const char* key : {"a", "space", "b"}) tapFrames(key);
+        tapFrames("BackSpace", 20);
+        for (const char* key : {"c", "d", "e", "f", "g"}) tapFrames(key);
+        press("Return", [] { return !entryOpen(); });
     });
     const std::string text = ZENT_INPUT("Name?", 5, -999);
     driver.join();
@@ -107,23 +106,23 @@ TEST_F(TextScreens, ArrowsMoveTheCursorOncePerPushAndAButtonTakesTheCell)
         };
         if (!waitFor(entryOpen)) return;
         steps.push_back(go("Down", 2, 1));
-        tap("Delete");
+        tapFrames("Delete");
         // Held for half a second: still one move.
         xdotool({"keydown", "Right"});
         platformSleep(500);
         steps.push_back(cursorAt(2, 2));
         xdotool({"keyup", "Right"});
         platformSleep(100);
-        tap("Delete");
+        tapFrames("Delete");
         steps.push_back(go("Down", 3, 2));
         steps.push_back(go("Down", 4, 2));
         for (int32_t column = 3; column <= 7; column++) steps.push_back(go("Right", 4, column));
-        tap("Delete");
+        tapFrames("Delete");
         steps.push_back(go("Up", 3, 7));
         steps.push_back(go("Up", 2, 7));
         for (int32_t column = 6; column >= 3; column--) steps.push_back(go("Left", 2, column));
-        tap("Delete");
-        tap("Return");
+        tapFrames("Delete");
+        press("Return", [] { return !entryOpen(); });
     });
     const std::string text = ZENT_INPUT("Name?", 20, -999);
     driver.join();
