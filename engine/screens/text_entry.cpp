@@ -32,7 +32,6 @@ namespace {
 constexpr int32_t lineFontRows = 8;   // GINPUT's font
 constexpr int32_t keyBackspace = 14;
 constexpr int32_t keyEnter = 28;
-constexpr int32_t spaceColumn = 8;
 constexpr int32_t deleteColumn = 9;
 constexpr int32_t endColumn = 10;
 constexpr int32_t cellWidth = 24;
