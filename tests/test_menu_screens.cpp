@@ -1,10 +1,10 @@
 // The modal screens on the engine's own window, driven by keys sent through
 // XTEST from a helper thread that watches the menu's state: the list menu,
-// the number picker and the pause screen. Needs Xvfb and xdotool.
+// the number picker, the pause screen and the settings tree. Needs Xvfb and
+// xdotool.
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,70 +12,46 @@
 #include "engine/audio/audio_device.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/frame_pacing.h"
-#include "engine/core/startup.h"
 #include "engine/input/input_polling.h"
-#include "engine/platform/system.h"
 #include "engine/screens/menus.h"
 #include "engine/screens/pause_screen.h"
-#include "private_display.h"
-#include "test_support.h"
+#include "engine/screens/system_menu.h"
+#include "modal_driver.h"
 
 namespace {
-
-bool startEngine()
-{
-    static bool started = false;
-    if (started) return true;
-    if (!startPrivateDisplay()) return false;
-    static std::vector<std::string> args = {"test_menu_screens", "-quiet", "-window", "-res", "640", "400", "-nosound"};
-    static std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    ZENT_PROGRAMSTART(static_cast<int>(argv.size()), argv.data());
-    ZENT_INIT("", 320, 200, 60, 4, 0, 0, 32, 1, 0, 1, 1);
-    started = true;
-    return true;
-}
-
-void xdotool(const std::vector<std::string>& args)
-{
-    std::vector<std::string> argv = {"/usr/bin/xdotool"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    runProgram(argv, {}, 20);
-}
-
-int32_t watched(const int32_t& value) { return std::atomic_ref<const int32_t>(value).load(); }
-
-// Waits (at most 20 seconds) until `done` holds.
-bool waitFor(const std::function<bool()>& done)
-{
-    for (int i = 0; i < 2000; i++) {
-        if (done()) return true;
-        platformSleep(10);
-    }
-    return false;
-}
-
-bool menuReady() { return watched(menuOpen) == 1 && std::atomic_ref<float>(menuAppear).load() > 0.99f; }
-
-// Holds a key until `seen` holds, then lets it go.
-bool press(const std::string& key, const std::function<bool()>& seen)
-{
-    xdotool({"keydown", key});
-    bool ok = waitFor(seen);
-    xdotool({"keyup", key});
-    return ok;
-}
 
 class MenuScreens : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(startEngine()) << "these tests need Xvfb";
+        ASSERT_TRUE(startEngine("test_menu_screens")) << "these tests need Xvfb";
         menuColour = -1;
         xdotool({"mousemove", "--window", std::to_string(static_cast<uint32_t>(engine.windowXid)), "10", "10"});
         ZENT_MOUSEHIDE();
     }
 };
+
+// The settings tree's lists told apart by their longest item.
+constexpr int32_t mainList = 28;      // "Discard All Changes and Quit"
+constexpr int32_t videoList = 11;     // "Screen Mode"
+constexpr int32_t vsyncValues = 16;   // "On (recommended)"
+
+// Waits for the next list of the tree to open and checks which it is.
+bool listOpens(int32_t widest)
+{
+    return waitFor([widest] { return menuReady() && watched(menuWidest) == widest; });
+}
+
+bool choose(const std::string& key) { return press(key, [] { return watched(menuOpen) == 0; }); }
+
+bool moveTo(int32_t item)
+{
+    while (watched(menuSelection) != item) {
+        const int32_t next = watched(menuSelection) + 1;
+        if (!press("Down", [next] { return watched(menuSelection) == next; })) return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -149,4 +125,31 @@ TEST_F(MenuScreens, PauseHalvesTheVolumesAndEscapeResumes)
     EXPECT_FLOAT_EQ(duringMusic, 0.2f);
     EXPECT_FLOAT_EQ(sfxVolume, 0.8f);
     EXPECT_FLOAT_EQ(musicVolume, 0.5f);
+}
+
+TEST_F(MenuScreens, SettingsTreeEscapesAndComesBackToItsMainList)
+{
+    // Escape in the main list ends the tree at once.
+    std::vector<bool> steps;
+    std::thread driver([&] { steps = {listOpens(mainList), choose("Escape")}; });
+    EXPECT_EQ(ZENT_SYSTEMMENU(), 0);
+    driver.join();
+    EXPECT_EQ(steps, (std::vector<bool>{true, true}));
+
+    // Escape in a first list goes back to the main list; Video, Vsync, Off
+    // comes back to it too; then the last two items each end the tree.
+    const int32_t vsync = engine.vsyncMode;
+    for (int32_t last : {6, 7}) {
+        std::thread walk([&] {
+            steps = {listOpens(mainList), choose("Return"), listOpens(videoList), choose("Escape"),
+                     listOpens(mainList), choose("Return"), listOpens(videoList), moveTo(3), choose("Return"),
+                     listOpens(vsyncValues), moveTo(2), choose("Return"),
+                     listOpens(mainList), watched(menuSelection) == 1, moveTo(last), choose("Return")};
+        });
+        EXPECT_EQ(ZENT_SYSTEMMENU(), 0) << last;
+        walk.join();
+        EXPECT_EQ(steps, std::vector<bool>(16, true)) << last;
+    }
+    EXPECT_EQ(engine.vsyncMode, vsync);
+    ZENT_RUNSYSTEMSETTINGS();
 }

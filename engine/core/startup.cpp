@@ -28,6 +28,7 @@
 #include "engine/input/rumble.h"
 #include "engine/platform/process.h"
 #include "engine/platform/system.h"
+#include "engine/screens/text_entry.h"
 
 namespace {
 
@@ -149,6 +150,7 @@ void ZENT_PROGRAMSTART(int argc, char** argv)
     createSpriteTable();
     intervalThreadProc = ZENT_INTERFRAMEINTERVAL;
     sortThreadProc = ZENT_SORTSPRITES;
+    fillInputKeys();
 
     loadRumbleLibrary();
 }

@@ -488,6 +488,8 @@ void windowSetPages(int32_t workPage, int32_t visiblePage)
     if (visiblePage >= 0 && visiblePage < count) screen.visiblePage = visiblePage;
 }
 
+int32_t windowVisiblePage() { return screen.visiblePage; }
+
 uint32_t* windowPagePixels(int32_t page, int32_t& width, int32_t& height, int32_t& pitch)
 {
     width = screen.width;

@@ -57,6 +57,7 @@ int32_t windowCallSwapInterval(void* function, int32_t interval);
 // window shows. Pixels are 0xAARRGGBB, `pitch` in pixels.
 int32_t windowPageCount();
 void windowSetPages(int32_t workPage, int32_t visiblePage);
+int32_t windowVisiblePage();
 uint32_t* windowPagePixels(int32_t page, int32_t& width, int32_t& height, int32_t& pitch);
 // Fills a rectangle of the work page (corners included, clipped to the page).
 void windowFillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour);

@@ -50,11 +50,6 @@ uint32_t rgba(int32_t r, int32_t g, int32_t b, int32_t a)
            (static_cast<uint32_t>(g) & 0xFFu) << 8 | (static_cast<uint32_t>(b) & 0xFFu);
 }
 
-void playMenuSound(int32_t sound)
-{
-    if (sound != 0) ZENT_PLAYSOUND(sound, 255, 255, -1, 0);
-}
-
 // A vertical gradient from (left, top) to (right, bottom) in engine units.
 void gradient(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t upper, uint32_t lower)
 {
@@ -84,20 +79,6 @@ std::string itemText(const StringList& items, int32_t index)
     return index >= 1 && index < static_cast<int32_t>(items.size()) ? items[static_cast<size_t>(index)] : "";
 }
 
-void advancePulse(int32_t& angle, float& pulse)
-{
-    angle += 15;
-    if (angle > 360) angle -= 360;
-    pulse = static_cast<float>(std::sin(angle * degrees));
-}
-
-// Colour of the highlighted text: red with a green part pulsing 0 to 160.
-uint32_t highlightColour(int32_t alpha, float pulse)
-{
-    return (static_cast<uint32_t>(alpha) & 0xFFu) << 24 | 0xFF0000u |
-           (static_cast<uint32_t>(roundToInt(80 - 80 * static_cast<double>(pulse))) & 0xFFu) << 8 | 0x0Fu;
-}
-
 void drawTitle(const MenuBox& box, int32_t style, const std::string& title)
 {
     ZENT_DRAWBORDER(box.left, box.top, box.right, box.bottom, style, 0, 1);
@@ -113,6 +94,24 @@ int32_t countOf(const std::string& text, const std::string& part)
 }
 
 }  // namespace
+
+void playMenuSound(int32_t sound)
+{
+    if (sound != 0) ZENT_PLAYSOUND(sound, 255, 255, -1, 0);
+}
+
+void advancePulse(int32_t& angle, float& pulse)
+{
+    angle += 15;
+    if (angle > 360) angle -= 360;
+    pulse = static_cast<float>(std::sin(angle * degrees));
+}
+
+uint32_t highlightColour(int32_t alpha, float pulse)
+{
+    return (static_cast<uint32_t>(alpha) & 0xFFu) << 24 | 0xFF0000u |
+           (static_cast<uint32_t>(roundToInt(80 - 80 * static_cast<double>(pulse))) & 0xFFu) << 8 | 0x0Fu;
+}
 
 MenuBox menuListBox(int32_t x, int32_t y, int32_t n, int32_t widest, float appear)
 {

@@ -49,6 +49,15 @@ int32_t ZENT_MENU(int32_t x, int32_t y, const std::string& title, const std::str
 // Returns the chosen number, or min - 1 when cancelled.
 int32_t ZENT_NUMBERMENU(int32_t x, int32_t y, const std::string& title, int32_t min, int32_t max, int32_t value);
 
+// Shared by the engine's screens.
+
+// Plays a menu sound; 0 plays nothing.
+void playMenuSound(int32_t sound);
+// Moves a highlight pulse on by 15 degrees (kept within 0 to 360) and gives its sine.
+void advancePulse(int32_t& angle, float& pulse);
+// Colour of highlighted text: red with a green part pulsing 0 to 160.
+uint32_t highlightColour(int32_t alpha, float pulse);
+
 // The computations behind the routines above, free of OpenGL.
 
 struct MenuBox {
