@@ -18,6 +18,7 @@ using ToolArguments = std::vector<std::string>;
 int runCheck(const ToolArguments& arguments, std::ostream& out, std::ostream& err);
 int runReplay(const ToolArguments& arguments, std::ostream& out, std::ostream& err);
 int runSolve(const ToolArguments& arguments, std::ostream& out, std::ostream& err);
+int runPicture(const ToolArguments& arguments, std::ostream& out, std::ostream& err);
 
 // Exit statuses shared by the commands.
 constexpr int exitSuccess = 0;

@@ -402,6 +402,16 @@ SolveResult solveLevel(const std::string& mapPath, const SolveOptions& options)
         for (const PlayStretch& stretch : steps) frames += stretch.frames;
         result.framesBeforeShortening = playFrameCount(options.from) + frames;
         shorten(search.level(), search.start(), steps, std::max(2.0, options.seconds / 10));
+        // A shorter start reaches the door sooner: the frames after it go.
+        int64_t keep = tryFromStart(search.level(), search.start(), steps) - search.start().levelFrames;
+        for (size_t i = 0; i < steps.size(); i++) {
+            if (keep <= 0) {
+                steps.resize(i);
+                break;
+            }
+            steps[i].frames = static_cast<int32_t>(std::min<int64_t>(steps[i].frames, keep));
+            keep -= steps[i].frames;
+        }
     }
     // The proof: the whole play from a fresh start of the level.
     result.play = joinedPlay(options.from, steps);
