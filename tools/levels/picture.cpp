@@ -333,11 +333,8 @@ int runPicture(const ToolArguments& arguments, std::ostream& out, std::ostream& 
         err << usage;
         return exitUsage;
     }
-    std::string text, error;
-    if (!readLevelText(mapPath, text, error)) {
-        err << mapPath << ": " << error << "\n";
-        return exitUsage;
-    }
+    if (!levelReadableForTool(mapPath, err)) return exitUsage;
+    std::string error;
     LevelPlay play;
     if (!playPath.empty() && !readPlayForTool(playPath, play, err)) return exitUsage;
     PictureReport report;

@@ -457,11 +457,8 @@ int runSolve(const ToolArguments& arguments, std::ostream& out, std::ostream& er
         err << usage;
         return exitUsage;
     }
-    std::string text, error;
-    if (!readLevelText(mapPath, text, error)) {
-        err << mapPath << ": " << error << "\n";
-        return exitUsage;
-    }
+    if (!levelReadableForTool(mapPath, err)) return exitUsage;
+    std::string error;
     if (!fromPath.empty() && !readPlayForTool(fromPath, options.from, err)) return exitUsage;
 
     const SolveResult result = solveLevel(mapPath, options);
