@@ -130,10 +130,13 @@ int runWatch(const ToolArguments& arguments, std::ostream& out, std::ostream& er
     };
     showFrame(0, recording);
     int64_t written = recording ? 1 : 0;
+    const int64_t playLength = playFrameCount(play);
     for (const PlayStretch& stretch : play.stretches) {
         for (int32_t i = 0; i < stretch.frames && !exitReached && !gameOver; i++) {
             updateLevelFrame(stretchInput(stretch, i));
-            const bool record = recording && (levelFrames % every == 0 || exitReached || gameOver);
+            // Every Nth frame, and the play's last one.
+            const bool record = recording && (levelFrames % every == 0 || exitReached || gameOver ||
+                                              levelFrames == playLength);
             showFrame(levelFrames, record);
             written += record ? 1 : 0;
         }
