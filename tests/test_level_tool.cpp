@@ -266,6 +266,18 @@ TEST_F(LevelTool, SolverFindsPlaysThroughTinyLevels)
         << result.failure;
     EXPECT_NE(result.failure.find("the farthest state: letters collected K, ball at column "), std::string::npos)
         << result.failure;
+
+    // The program says so, writes no play, and leaves the way to the
+    // farthest state beside it, which takes the key.
+    const RunResult run = tool({"solve", walled, "-o", dir + "/walled.play", "--seconds", "30"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out.find(walled + ": no play found: every state the ball can reach"), 0u) << run.out;
+    EXPECT_NE(run.out.find("is in " + dir + "/walled.play.farthest\n"), std::string::npos) << run.out;
+    LevelPlay farthest;
+    std::string error;
+    EXPECT_FALSE(readLevelPlay(dir + "/walled.play", farthest, error));
+    ASSERT_TRUE(readLevelPlay(dir + "/walled.play.farthest", farthest, error)) << error;
+    EXPECT_EQ(replayPlay(walled, farthest).collected, "K");
 }
 
 TEST_F(LevelTool, SolverProgramWritesPlaysThatReplay)
