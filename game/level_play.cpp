@@ -55,6 +55,20 @@ std::string shortestNumber(float value)
 
 }  // namespace
 
+int32_t levelNumberOf(const std::string& mapPath)
+{
+    const size_t slash = mapPath.find_last_of('/');
+    const std::string name = mapPath.substr(slash == std::string::npos ? 0 : slash + 1);
+    const size_t dot = name.size() >= 4 ? name.size() - 4 : 0;
+    if (name.size() < 5 || name.compare(dot, 4, ".map") != 0 || dot > 9) return 1;
+    int32_t number = 0;
+    for (size_t i = 0; i < dot; i++) {
+        if (name[i] < '0' || name[i] > '9') return 1;
+        number = number * 10 + (name[i] - '0');
+    }
+    return number > 0 ? number : 1;
+}
+
 int64_t playFrameCount(const LevelPlay& play)
 {
     int64_t frames = 0;
@@ -217,6 +231,6 @@ void startLevelPlay(const std::string& mapPath)
     cheatLevelSelect = 0;
     cheatLives = 0;
     cheatStep = 0;
-    currentLevel = 1;
+    currentLevel = levelNumberOf(mapPath);
     prepareLevel(mapPath);
 }

@@ -53,7 +53,11 @@ std::string formatLevelPlay(const LevelPlay& play);
 // Writes the play file whole through a temporary file beside it.
 bool writeLevelPlay(const std::string& path, const LevelPlay& play, std::string& error);
 
+// The level number a map's file name gives ("7.map" is level 7, which the
+// HUD shows); 1 for any other name.
+int32_t levelNumberOf(const std::string& mapPath);
 // A level made ready for a play, as a new game starts it: the game random
 // seed set to playSeed, the player, the enemy table and the message as the
-// program starts them, no hidden mode, then prepareLevel of the map.
+// program starts them, no hidden mode, currentLevel from the file's name,
+// then prepareLevel of the map.
 void startLevelPlay(const std::string& mapPath);

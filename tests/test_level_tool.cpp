@@ -102,6 +102,11 @@ TEST_F(LevelTool, PlayFilesReadBackAndRefuseWhatIsNotAPlay)
     for (int i = 0; i < 11; i++) tooLong += "1000000 0 0 -\n";
     EXPECT_FALSE(parseLevelPlay(tooLong, play, error));
     EXPECT_EQ(error, "line 11: the play is longer than 10000000 frames");
+    for (const auto& [name, number] : std::vector<std::pair<std::string, int32_t>>{
+             {"levels/12.map", 12}, {"3.map", 3}, {"/x/level3.map", 1}, {"0.map", 1}, {"99999999999.map", 1},
+             {".map", 1}, {"4.mapx", 1}}) {
+        EXPECT_EQ(levelNumberOf(name), number) << name;
+    }
     EXPECT_FALSE(readLevelPlay(dir + "/none.play", play, error));
     EXPECT_EQ(error, "No such file or directory");
 }
