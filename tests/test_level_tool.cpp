@@ -272,6 +272,9 @@ TEST_F(LevelTool, SolverFindsPlaysThroughTinyLevels)
     EXPECT_NE(result.failure.find("the farthest state: letters collected K, ball at column "), std::string::npos)
         << result.failure;
 
+    EXPECT_EQ(solveLevel(level("doorless", {"x K ", "####"}), options).failure, "the level has no exit door \"k\"");
+    EXPECT_EQ(solveLevel(level("keyless", {"x  k", "####"}), options).failure, "the level has no key \"K\" to take");
+
     // The program says so, writes no play, and leaves the way to the
     // farthest state beside it, which takes the key.
     const RunResult run = tool({"solve", walled, "-o", dir + "/walled.play", "--seconds", "30"});

@@ -380,6 +380,19 @@ SolveResult solveLevel(const std::string& mapPath, const SolveOptions& options)
     }
     std::vector<PlayStretch> steps;
     if (!exitReached) {
+        // Without a door, or a key when none is taken yet, no search can succeed.
+        bool door = false, key = holds(player.collected, 'K');
+        for (int32_t column = 1; column <= std::clamp(mapWidth, 1, mapSize); column++) {
+            for (int32_t row = 1; row <= std::clamp(mapHeight, 1, mapSize); row++) {
+                door = door || levelMap[column][row].symbol == 'k';
+                key = key || (levelMap[column][row].symbol == 'K' && levelMap[column][row].item);
+            }
+        }
+        if (!door || !key) {
+            result.failure = !door ? "the level has no exit door \"k\"" : "the level has no key \"K\" to take";
+            result.seconds = secondsSince(start);
+            return result;
+        }
         Search search(options, result);
         const bool found = search.run(steps);
         result.searchSeconds = secondsSince(start);
