@@ -139,6 +139,11 @@ int32_t savedLevelToPlay(int32_t level)
     return 1;
 }
 
+bool isLastLevel(int32_t level)
+{
+    return level == INT32_MAX || !ZENT_FILEEXIST(levelFilePath(level + 1));
+}
+
 std::string saveFailureMessage(const std::string& reason)
 {
     return "Could not save the game: " + reason;
@@ -347,7 +352,7 @@ GameEnd playGame()
         addPoints(player, bonus);
         MESSAGE("LEVEL " + std::to_string(currentLevel) + " CLEAR!\r\nBONUS " + std::to_string(bonus) + " POINTS", 1,
                 player);
-        if (currentLevel == INT32_MAX || !ZENT_FILEEXIST(levelFilePath(currentLevel + 1))) {
+        if (isLastLevel(currentLevel)) {
             if (!hiddenModeOn()) return GameEnd::Finished;
             MESSAGE("GAME OVER\r\n \r\nTry again without cheating!", 1, player);
             return GameEnd::Lost;

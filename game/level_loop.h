@@ -48,6 +48,8 @@ int32_t savedLevelToPlay(int32_t level);
 // Saves after a cleared level unless a hidden mode is on. False when nothing
 // was saved; when the write itself failed, `failure` gets the reason.
 bool saveClearedGame(std::string* failure = nullptr);
+// Whether no level file follows this level's (the last number has none).
+bool isLastLevel(int32_t level);
 // The panel's text when the save after a cleared level failed.
 std::string saveFailureMessage(const std::string& reason);
 

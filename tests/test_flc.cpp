@@ -301,33 +301,36 @@ TEST_F(FlcTest, DamagedFilesDecodeInBoundedTime)
     Bytes zeroRuns(5000, 0);
     Bytes shortCopy(10, 3);
 
-    struct { const char* name; std::string content; size_t frames; } cases[] = {
-        {"65535 frames, one stored", file(8, 8, 65535, {frame({paletteOfTest(), blackChunk()})}), 65536},
+    // `claimed` is the header's count; a file gives one frame more (the ring
+    // frame), but never more than its bytes can hold at 16 bytes a frame.
+    struct { const char* name; std::string content; size_t claimed; } cases[] = {
+        {"65535 frames, one stored", file(8, 8, 65535, {frame({paletteOfTest(), blackChunk()})}), 65535},
         {"frame size 0", [] {
              Bytes f = frame({paletteOfTest(), blackChunk()});
              f[0] = f[1] = f[2] = f[3] = 0;
              std::vector<Bytes> blocks(40, f);
              return file(8, 8, 60000, blocks);
-         }(), 60001},
+         }(), 60000},
         {"zero-size chunks", file(8, 8, 2, {[&] {
              Bytes f = frame({});
              f[6] = f[7] = 0xFF;
              append(f, zeroChunks);
              return f;
-         }()}), 3},
+         }()}), 2},
         {"frame size past the end", [] {
              Bytes f = frame({paletteOfTest(), blackChunk()});
              f[3] = 0x7F;
              return file(8, 8, 5, {f});
-         }(), 6},
-        {"far line delta", file(8, 8, 1, {frame({chunk(12, farDelta)})}), 2},
-        {"far word delta", file(8, 8, 1, {frame({chunk(7, farWords)})}), 2},
-        {"zero runs", file(8, 8, 1, {frame({chunk(15, zeroRuns)})}), 2},
-        {"short copy", file(8, 8, 1, {frame({paletteOfTest(), chunk(16, shortCopy)})}), 2},
+         }(), 5},
+        {"far line delta", file(8, 8, 1, {frame({chunk(12, farDelta)})}), 1},
+        {"far word delta", file(8, 8, 1, {frame({chunk(7, farWords)})}), 1},
+        {"zero runs", file(8, 8, 1, {frame({chunk(15, zeroRuns)})}), 1},
+        {"short copy", file(8, 8, 1, {frame({paletteOfTest(), chunk(16, shortCopy)})}), 1},
     };
     for (auto& c : cases) {
         std::string path = write("damaged.flc", c.content);
-        EXPECT_EQ(decodeAll(path).size(), c.frames) << c.name;
+        const size_t held = (c.content.size() - 128) / 16;
+        EXPECT_EQ(decodeAll(path).size(), std::min(c.claimed, held) + 1) << c.name;
         // The truncated file keeps what it held.
         if (std::string(c.name) == "short copy") {
             FLCOPEN(path);
@@ -468,7 +471,9 @@ TEST_F(FlcTest, FrameCountIsBoundByTheFileSize)
         // to a power of two.
         const uint64_t cells = uint64_t(c.expectedFrames) + 1;
         EXPECT_LE(uint64_t(slot.width) * slot.height, 4 * cells * uint64_t(c.width) * uint64_t(c.height)) << c.name;
-        if (c.claimed != c.expectedFrames) EXPECT_NE(log.text().find("FLC : "), std::string::npos) << c.name;
+        if (c.claimed != c.expectedFrames) {
+            EXPECT_NE(log.text().find("FLC : "), std::string::npos) << c.name;
+        }
         ZENT_DELETETEXTURE(texture);
     }
 }

@@ -280,7 +280,9 @@ TEST(TrembloTool, HugeDurationsAreBoundedByTheEffect)
             EXPECT_EQ(result.exitCode, 0) << label;
             EXPECT_TRUE(uploads.empty()) << label;
         } else {
-            if (c.expectedLength < 60000) EXPECT_EQ(result.exitCode, 0) << label;
+            if (c.expectedLength < 60000) {
+                EXPECT_EQ(result.exitCode, 0) << label;
+            }
             ASSERT_EQ(uploads.size(), 1u) << label;
             EXPECT_EQ(uploads[0].replay.length, c.expectedLength) << label;
         }
