@@ -100,7 +100,7 @@ void (*displayLostHandler)() = nullptr;
 // NOTE: Xlib calls this with its display lock held; the program ends here
 // without another Xlib call and without exit(), whose clean-up could call
 // into Xlib again and wait forever.
-int endOnLostDisplay(Display*)
+int lostDisplay(Display*)
 {
     if (displayLostHandler) displayLostHandler();
     static const char line[] = "Screen : ERROR! The connection to the display was lost.\n";
@@ -115,7 +115,7 @@ int absorbXError(Display*, XErrorEvent*) { return 0; }
 // each step that may install its own.
 void guardDisplayConnection()
 {
-    XSetIOErrorHandler(endOnLostDisplay);
+    XSetIOErrorHandler(lostDisplay);
     XSetErrorHandler(absorbXError);
     // NOTE: a write to a display that has gone away must come back as an
     // error for the handler above, not as a signal that kills the program
