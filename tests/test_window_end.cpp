@@ -112,15 +112,20 @@ Window findWindow(Display* display, Window parent, const std::string& title)
 
 int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
 
-// Waits (at most 30 seconds) for the game's window; `then` runs with the
-// display and the window while they are there. False when none came.
+// Waits (at most a minute: a loaded machine starts a child slowly) for the
+// game's window; `then` runs with the display and the window while they are
+// there. False when none came.
 bool withGameWindow(const std::function<void(Display*, Window)>& then)
 {
     XSetErrorHandler(ignoreXErrors);
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = nullptr;
+    for (int i = 0; i < 100 && !display; i++) {
+        display = XOpenDisplay(nullptr);
+        if (!display) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     if (!display) return false;
     Window window = 0;
-    for (int i = 0; i < 300 && !window; i++) {
+    for (int i = 0; i < 600 && !window; i++) {
         window = findWindow(display, DefaultRootWindow(display), "VOKRI");
         if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -147,7 +152,7 @@ ScreenRun runScreen(const std::string& screen, const std::vector<std::string>& o
     });
     std::vector<std::string> argv = {"/proc/self/exe", "--screen-child", screen};
     argv.insert(argv.end(), options.begin(), options.end());
-    result.run = runProgram(argv, {}, 60);
+    result.run = runProgram(argv, {}, 120);
     const Clock::time_point ended = Clock::now();
     helper.join();
     result.secondsToEnd = std::chrono::duration<double>(ended - actedAt).count();
@@ -183,7 +188,8 @@ TEST(WindowEnd, CloseButtonEndsEveryScreen)
                 sentAt = Clock::now();
             },
             [] {}, sentAt);
-        ASSERT_TRUE(run.windowSeen) << screen << "\n" << run.run.out << run.run.err;
+        EXPECT_TRUE(run.windowSeen) << screen << "\n" << run.run.out << run.run.err;
+        if (!run.windowSeen) continue;
         EXPECT_TRUE(sent) << screen;
         EXPECT_EQ(run.run.exitCode, 0) << screen << "\n" << run.run.out << run.run.err;
         EXPECT_NE(run.run.out.find("System : zent_end"), std::string::npos) << screen;
@@ -218,7 +224,8 @@ TEST(WindowEnd, LostDisplayEndsEveryScreen)
                 endedAt);
             const std::string label = screen + " after " + std::to_string(delay) + " ms";
             stopPrivateDisplay();
-            ASSERT_TRUE(run.windowSeen) << label << "\n" << run.run.out << run.run.err;
+            EXPECT_TRUE(run.windowSeen) << label << "\n" << run.run.out << run.run.err;
+            if (!run.windowSeen) continue;
             EXPECT_EQ(run.run.exitCode, 1) << label << "\n" << run.run.out << run.run.err;
             EXPECT_NE(run.run.out.find("Screen : ERROR! The connection to the display was lost; the program ends."),
                       std::string::npos)
