@@ -32,7 +32,6 @@
 #include "game/level_loop.h"
 #include "game/media.h"
 #include "game/save_file.h"
-#include "game/window_events.h"
 
 const char* const gameTitle = "VOKRI - a game by the vokri developers";
 
@@ -105,7 +104,6 @@ void showCredits()
         blackScreen();
         printCentred(0, -20, creditsText, 0.5f, 1, white);
         ZENT_SYNC(0);
-        endIfCloseRequested();
         if (ZENT_FADEIN_COMPLETE()) break;
     }
     LOADMEDIA();
@@ -128,7 +126,6 @@ void runTitle()
     int32_t t = 0, u = 200;
     for (;;) {
         ZENT_SYNC(0);
-        endIfCloseRequested();
         t = (t + 10) % 360;
         if (u > 0) u -= 5;
         const bool ready = ZENT_FADEIN_COMPLETE() != 0;
@@ -183,7 +180,6 @@ void runEnding()
         if (u > 0) u -= 5;
         drawEnding(u);
         ZENT_SYNC(0);
-        endIfCloseRequested();
         if (ZENT_FADEIN_COMPLETE() && ZENT_BUTTON(1, -1) != 0) break;
     }
     ZENT_FADEOUT(0);
@@ -269,6 +265,7 @@ int runGame()
     clearHiddenModes();
     logLine("Init : Save file is = " + saveFilePath());
     ZENT_INIT(gameTitle, 320, 200, 60, 4, 0, 0, 32, 1, 0, 1, 1);
+    removeStaleTemporaryFiles(saveFilePath());
     // The pause menu and the level select get the plain translucent panel.
     menuColour = -1;
     player = PLAYER{};

@@ -9,11 +9,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/audio/music.h"
 #include "engine/audio/sound_effects.h"
 #include "engine/core/file_utils.h"
 #include "engine/core/frame_pacing.h"
+#include "engine/core/log.h"
 #include "engine/core/numbers.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/particles.h"
@@ -35,7 +37,6 @@
 #include "game/pickups.h"
 #include "game/player.h"
 #include "game/save_file.h"
-#include "game/window_events.h"
 
 namespace {
 
@@ -126,9 +127,26 @@ void takeUpSavedGame()
     player.lives = saveData.lives;
     player.score = saveData.score;
     player.bestScore = saveData.bestScore;
-    player.nextLifeAt = static_cast<int32_t>(player.score / 5000);
-    currentLevel = saveData.level;
+    player.nextLifeAt = static_cast<int32_t>(std::clamp<int64_t>(player.score / 5000, INT32_MIN, INT32_MAX));
+    currentLevel = savedLevelToPlay(saveData.level);
     saveData.continueRequested = 0;
+}
+
+int32_t savedLevelToPlay(int32_t level)
+{
+    if (level >= 1 && ZENT_FILEEXIST(levelFilePath(level))) return level;
+    logLine("Save : the saved level " + std::to_string(level) + " does not exist; the game starts from level 1");
+    return 1;
+}
+
+bool isLastLevel(int32_t level)
+{
+    return level == INT32_MAX || !ZENT_FILEEXIST(levelFilePath(level + 1));
+}
+
+std::string saveFailureMessage(const std::string& reason)
+{
+    return "Could not save the game: " + reason;
 }
 
 bool hiddenModeOn()
@@ -136,7 +154,7 @@ bool hiddenModeOn()
     return cheatDebug != 0 || cheatLevelSelect != 0 || cheatLives != 0;
 }
 
-bool saveClearedGame()
+bool saveClearedGame(std::string* failure)
 {
     if (hiddenModeOn() || cheatStep != 0) return false;
     saveData.level = currentLevel;
@@ -144,7 +162,7 @@ bool saveClearedGame()
     saveData.score = player.score;
     saveData.bestScore = player.bestScore;
     saveData.continueRequested = 0;
-    return writeSaveData(saveData);
+    return writeSaveData(saveData, saveFilePath(), failure);
 }
 
 void levelStart()
@@ -300,7 +318,6 @@ LevelOutcome runLevelLoop()
         if (wait > 0) ZENT_DELAY(wait);
         advanceLevelFrame();
         ZENT_SYNC(0);
-        endIfCloseRequested();
         drawLevelFrame();
         if (gameOver) return LevelOutcome::Lost;
         if (exitReached) return LevelOutcome::Cleared;
@@ -335,12 +352,14 @@ GameEnd playGame()
         addPoints(player, bonus);
         MESSAGE("LEVEL " + std::to_string(currentLevel) + " CLEAR!\r\nBONUS " + std::to_string(bonus) + " POINTS", 1,
                 player);
-        if (!ZENT_FILEEXIST(levelFilePath(currentLevel + 1))) {
+        if (isLastLevel(currentLevel)) {
             if (!hiddenModeOn()) return GameEnd::Finished;
             MESSAGE("GAME OVER\r\n \r\nTry again without cheating!", 1, player);
             return GameEnd::Lost;
         }
         currentLevel++;
-        saveClearedGame();
+        // NOTE: the player must not go on believing the progress is kept.
+        std::string failure;
+        if (!saveClearedGame(&failure) && !failure.empty()) MESSAGE(saveFailureMessage(failure), 1, player);
     }
 }

@@ -42,7 +42,16 @@ bool hiddenModeOn();
 // After a cleared level that is not the last, with currentLevel already the
 // next one: writes the save record (currentLevel, lives, scores), unless a
 // hidden mode is on or its sequence has begun. True when it was written.
-bool saveClearedGame();
+// The level a continued game starts at: the saved one when its level file
+// exists, otherwise level 1 (a save from a changed game or a damaged file).
+int32_t savedLevelToPlay(int32_t level);
+// Saves after a cleared level unless a hidden mode is on. False when nothing
+// was saved; when the write itself failed, `failure` gets the reason.
+bool saveClearedGame(std::string* failure = nullptr);
+// Whether no level file follows this level's (the last number has none).
+bool isLastLevel(int32_t level);
+// The panel's text when the save after a cleared level failed.
+std::string saveFailureMessage(const std::string& reason);
 
 // The whole start sequence of currentLevel, a continued game taken up
 // first: music stopped, particles cleared, the level state set back, the

@@ -11,7 +11,6 @@
 #include "engine/input/input_polling.h"
 #include "engine/screens/fades.h"
 #include "game/hud.h"
-#include "game/window_events.h"
 
 void drawMessagePanel(const std::string& text, const PLAYER& player)
 {
@@ -28,7 +27,6 @@ void MESSAGE(const std::string& text, int32_t waitButton, const PLAYER& player)
     for (;;) {
         drawMessagePanel(text, player);
         ZENT_SYNC(0);
-        endIfCloseRequested();
         if (ZENT_FADEIN_COMPLETE() && (waitButton == 0 || ZENT_BUTTON(1, -1) != 0)) break;
     }
     if (waitButton != 0) ZENT_FADEOUT(0);

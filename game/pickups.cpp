@@ -118,7 +118,7 @@ void takeDot(PLAYER& player, TILE& cell, int32_t column, int32_t row)
     if (player.dots % 100 == 0) {
         showExtraLifeMessage();
         playAtBall(player, sndLife);
-        player.lives++;
+        player.lives = saturatingAdd(player.lives, 1);
     }
 }
 
@@ -134,7 +134,7 @@ void takeExtraLife(PLAYER& player, TILE& cell, int32_t column, int32_t row)
         dotSparkle(column, row, false);
     }
     playAtBall(player, sndLife);
-    player.lives++;
+    player.lives = saturatingAdd(player.lives, 1);
     addPoints(player, 50);
     showExtraLifeMessage();
 }
@@ -177,12 +177,14 @@ void takeCheckpoint(PLAYER& player, int32_t column, int32_t row)
 
 void addPoints(PLAYER& player, int64_t points)
 {
-    player.score += points;
+    player.score = saturatingAdd(player.score, points);
     if (player.score > player.bestScore) player.bestScore = player.score;
-    if (player.score / pointsPerLife > player.nextLifeAt) {
+    // NOTE: the step count has 32 bits; a score beyond its last step (only a
+    // doctored save gets there) earns no more lives.
+    if (player.score / pointsPerLife > player.nextLifeAt && player.nextLifeAt < INT32_MAX) {
         showExtraLifeMessage();
         playAtBall(player, sndLife);
-        player.lives++;
+        player.lives = saturatingAdd(player.lives, 1);
         player.nextLifeAt++;
     }
 }

@@ -4,9 +4,9 @@
 // write.
 #include "game/save_file.h"
 
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "engine/core/file_utils.h"
 #include "engine/core/log.h"
@@ -71,10 +71,8 @@ bool readSaveData(SAVEDATA& data, const std::string& path)
 {
     // NOTE: only a plain file counts: a folder or a pipe of that name would
     // fail the read or block it.
-    std::error_code error;
-    std::ifstream file;
-    if (std::filesystem::is_regular_file(path, error)) file.open(path, std::ios::binary);
-    if (!file.is_open()) {
+    FILE* file = platformOpenFileForReading(path);
+    if (!file) {
         data.level = 1;
         data.lives = 5;
         data.score = 0;
@@ -82,15 +80,17 @@ bool readSaveData(SAVEDATA& data, const std::string& path)
         return false;
     }
     std::string bytes(saveFileSize, '\0');
-    file.read(bytes.data(), static_cast<std::streamsize>(saveFileSize));
-    bytes.resize(static_cast<size_t>(file.gcount()));
+    bytes.resize(fread(bytes.data(), 1, saveFileSize, file));
+    fclose(file);
     decodeSaveData(bytes, data);
     return true;
 }
 
-bool writeSaveData(const SAVEDATA& data, const std::string& path)
+bool writeSaveData(const SAVEDATA& data, const std::string& path, std::string* reason)
 {
     if (writeFileAtomically(path, encodeSaveData(data))) return true;
+    const int error = errno;
     logLine("Save : could not write " + path);
+    if (reason) *reason = strerror(error);
     return false;
 }

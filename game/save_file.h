@@ -36,7 +36,8 @@ bool readSaveData(SAVEDATA& data, const std::string& path = saveFilePath());
 // Replaces the file with the record, continueRequested written as 0. The new
 // file takes the old one's place in one step, so a crash or a full disk
 // leaves the previous save as it was. False when it could not be written.
-bool writeSaveData(const SAVEDATA& data, const std::string& path = saveFilePath());
+// When it fails, `reason` (if given) gets the system's word for why.
+bool writeSaveData(const SAVEDATA& data, const std::string& path = saveFilePath(), std::string* reason = nullptr);
 
 // The 28 bytes of a record and back.
 std::string encodeSaveData(const SAVEDATA& data);

@@ -78,6 +78,14 @@ void sleepMilliseconds(int64_t milliseconds)
 }
 
 // Percent to a motor magnitude: 100 % is 65535. The field has 16 bits.
+// The longest rumble an effect can hold: its replay length has 16 bits.
+constexpr int maxDuration = 65535;
+
+int clampDuration(int duration)
+{
+    return duration < 0 ? 0 : (duration > maxDuration ? maxDuration : duration);
+}
+
 uint16_t motorMagnitude(int percent)
 {
     return static_cast<uint16_t>(static_cast<int64_t>(percent) * 65535 / 100);
@@ -223,6 +231,9 @@ TREMBLO_EXPORT void* tremblo_internal(void* argument)
 TREMBLO_EXPORT int tremblo(int joystick, int strong, int weak, int duration)
 {
     if (joystick < 1 || joystick > maxJoysticks) return -1;
+    // NOTE: a longer request would wrap in the effect's 16-bit length and
+    // keep the worker (and the tool waiting for it) asleep for weeks.
+    duration = clampDuration(duration);
     int j = joystick - 1;
     pthread_mutex_lock(&stateLock);
     int_strong[j] = strong;
@@ -278,14 +289,14 @@ int main(int argc, char** argv)
 
     if (joystick < 1) joystick = 1;
     if (joystick > maxJoysticks) joystick = maxJoysticks;
-    if (duration < 0) duration = 0;
+    duration = clampDuration(duration);
     if (strong < 0) strong = 0;
     if (strong > 100) strong = 100;
     if (weak < 0) weak = 0;
     if (weak > 100) weak = 100;
 
-    tremblo(joystick, strong, weak, duration);
-    // The worker runs on after tremblo returns; give it time to finish.
-    sleepMilliseconds(static_cast<int64_t>(duration) + 100);
+    // The worker runs on after tremblo returns; give it time to finish. A
+    // joystick without rumble starts no worker, and nothing is waited for.
+    if (tremblo(joystick, strong, weak, duration) == 0) sleepMilliseconds(static_cast<int64_t>(duration) + 100);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -314,4 +315,59 @@ TEST(DisplayFailure, NoScreenEndsWithExitCodeOne)
     EXPECT_FALSE(child.startsWith("OpenGL"));
     EXPECT_FALSE(child.has("Bye bye!"));
     EXPECT_EQ(child.report, "");
+}
+
+namespace {
+
+// The line right after `line` in the child's log, or "".
+std::string lineAfter(const Child& child, const std::string& line)
+{
+    for (size_t i = 0; i + 1 < child.lines.size(); i++) {
+        if (child.lines[i] == line) return child.lines[i + 1];
+    }
+    return "";
+}
+
+}  // namespace
+
+// When no screen can be made, the line after "Can't set video mode!" says
+// why: the size asked for and who asked for it, or the display that could
+// not be reached.
+TEST(DisplayFailure, ReasonFollowsTheFailure)
+{
+    const std::string failure = "Screen : Setting screen mode . . . ERROR! Can't set video mode!";
+    // A copy of this program in a folder of its own, with a configuration file beside it.
+    const std::string folder = makeTempDir();
+    const std::string copy = folder + "/display_child";
+    copyFile("/proc/self/exe", copy);
+    chmod(copy.c_str(), 0755);
+    writeFile(folder + "/display_child.conf", "[CONFIG]\nresolution=-800x600\n");
+
+    struct {
+        const char* name;
+        std::string program;
+        std::vector<std::string> options;
+        std::vector<std::string> environment;
+        std::string reason;   // the start of the line after the failure
+    } cases[] = {
+        {"negative width on the command line", "/proc/self/exe", {"-window", "-res", "-640", "480"}, {},
+         "Screen : The size -640x480 asked for by the command line is not a size a screen can have."},
+        {"negative height in full screen", "/proc/self/exe", {"-fullscreen", "-res", "640", "-5"}, {},
+         "Screen : The size 640x-5 asked for by the command line is not a size a screen can have."},
+        {"negative width in the configuration file", copy, {"-window"}, {},
+         "Screen : The size -800x600 asked for by " + folder + "/display_child.conf is not a size a screen can have."},
+        {"no display there", "/proc/self/exe", {"-window"}, {"DISPLAY=:7999"},
+         "Screen : No display could be opened (DISPLAY=:7999): "},
+        {"no display named", "/proc/self/exe", {"-window"}, {"DISPLAY="}, "Screen : No display could be opened (DISPLAY=)"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> argv = {c.program, "--engine-child"};
+        argv.insert(argv.end(), c.options.begin(), c.options.end());
+        Child child;
+        child.run = runProgram(argv, c.environment, 120);
+        child.lines = splitLines(child.run.out);
+        EXPECT_EQ(child.run.exitCode, 1) << c.name << "\n" << child.run.out;
+        EXPECT_EQ(lineAfter(child, failure).substr(0, c.reason.size()), c.reason) << c.name << "\n" << child.run.out;
+    }
+    removeTree(folder);
 }

@@ -1,11 +1,21 @@
 // File tests, path parts, application name and home directory.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
+#include <functional>
 
+#include "engine/core/config_file.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/file_utils.h"
+#include "engine/platform/png_decoder.h"
+#include "game/level_map.h"
+#include "game/save_file.h"
 #include "test_support.h"
 
 using namespace std::string_literals;
@@ -90,4 +100,149 @@ TEST(PathParts, ApplicationNameAndHomeDirectory)
     EXPECT_EQ(HOMEDIR(), "/");
     setenv("HOME", savedHome.c_str(), 1);
     resetPathCaches();
+}
+
+namespace {
+
+// Runs `read` in a child process and answers whether it came back within
+// five seconds (a read that waits for a pipe's writer never does) with its
+// expectations met.
+bool returnsPromptly(const std::function<void()>& read)
+{
+    pid_t child = fork();
+    if (child == 0) {
+        alarm(5);
+        read();
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+// Every reader of whole files refuses what is not a plain file at once: a
+// named pipe (whose open would wait for a writer), a folder, a link to a
+// pipe, and a device that never ends.
+TEST_F(FileUtils, WholeFileReadersRefuseWhatIsNotAPlainFile)
+{
+    ASSERT_EQ(mkfifo((folder + "/pipe").c_str(), 0644), 0);
+    ASSERT_EQ(symlink((folder + "/pipe").c_str(), (folder + "/link").c_str()), 0);
+    ASSERT_EQ(mkdir((folder + "/folder").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("/dev/zero", (folder + "/zero").c_str()), 0);
+
+    struct Reader {
+        const char* name;
+        std::function<void(const std::string&)> read;
+    };
+    const Reader readers[] = {
+        {"ZENT_LOADSTRING", [](const std::string& path) { EXPECT_EQ(ZENT_LOADSTRING(path), ""); }},
+        {"LOADBUFFER",
+         [](const std::string& path) {
+             size_t length = 1;
+             EXPECT_EQ(LOADBUFFER(path, &length), nullptr);
+             EXPECT_EQ(length, 0u);
+         }},
+        {"zent_iniread", [](const std::string& path) { EXPECT_EQ(zent_iniread(path.c_str(), "CONFIG", "a", 7), 7); }},
+        {"ZENT_FILETYPE", [](const std::string& path) { EXPECT_EQ(ZENT_FILETYPE(path), "???"); }},
+        {"pngFileSize",
+         [](const std::string& path) {
+             int32_t width = 1, height = 1;
+             pngFileSize(path, width, height);
+             EXPECT_EQ(width, 0);
+         }},
+        {"LOADMAP",
+         [](const std::string& path) {
+             static TileMap map;
+             static ENEMY enemies[maxEnemies + 1];
+             PLAYER player;
+             LOADMAP(path, map, player, enemies);
+         }},
+        {"readSaveData",
+         [](const std::string& path) {
+             SAVEDATA data;
+             data.level = 9;
+             EXPECT_FALSE(readSaveData(data, path));
+             EXPECT_EQ(data.level, 1);
+         }},
+    };
+    for (const char* kind : {"pipe", "link", "folder", "zero"}) {
+        const std::string path = folder + "/" + kind;
+        for (const Reader& reader : readers) {
+            EXPECT_TRUE(returnsPromptly([&] { reader.read(path); })) << reader.name << " on " << kind;
+        }
+    }
+}
+
+// The files an interrupted replacing write leaves behind are removed by their
+// exact name pattern, once they are old enough not to belong to a write in
+// progress; nothing else in the folder is touched.
+TEST_F(FileUtils, StaleTemporaryFilesOfTheReplacingWriteAreRemoved)
+{
+    const std::string target = folder + "/save.dat";
+    writeFile(target, "old");
+    struct {
+        const char* name;
+        bool old;       // last changed an hour ago
+        bool removed;
+    } cases[] = {
+        {".save.dat.aB3xZ9", true, true},
+        {".save.dat.000000", true, true},
+        {".save.dat.aB3xZ9", false, false},   // may be a save being written now
+        {".save.dat.aB3xZ", true, false},     // five characters: not the writer's
+        {".save.dat.aB3xZ99", true, false},
+        {".save.dat.aB-xZ9", true, false},
+        {".vokri.conf.aB3xZ9", true, false},  // another file's
+        {"save.dat.aB3xZ9", true, false},
+        {".save.dat.bak", true, false},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder + "/" + c.name;
+        writeFile(path, "partial");
+        if (c.old) {
+            timespec times[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+            ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        }
+        const int32_t removed = removeStaleTemporaryFiles(target);
+        EXPECT_EQ(access(path.c_str(), F_OK) != 0, c.removed) << c.name << (c.old ? " old" : " new");
+        EXPECT_EQ(removed, c.removed ? 1 : 0) << c.name;
+        unlink(path.c_str());
+    }
+    EXPECT_EQ(readFile(target), "old");
+
+    // A folder or a link of the pattern is not ours to remove.
+    const std::string odd = folder + "/.save.dat.QQQQQQ";
+    ASSERT_EQ(mkdir(odd.c_str(), 0755), 0);
+    EXPECT_EQ(removeStaleTemporaryFiles(target, 0), 0);
+    rmdir(odd.c_str());
+    ASSERT_EQ(symlink(target.c_str(), odd.c_str()), 0);
+    EXPECT_EQ(removeStaleTemporaryFiles(target, 0), 0);
+    EXPECT_EQ(readFile(target), "old");
+    unlink(odd.c_str());
+
+    // Through a link the writer works in the folder of the file it points to,
+    // and so does the clean-up.
+    const std::string elsewhere = folder + "/elsewhere";
+    ASSERT_EQ(mkdir(elsewhere.c_str(), 0755), 0);
+    writeFile(elsewhere + "/real.dat", "x");
+    writeFile(elsewhere + "/.real.dat.Ab12Cd", "partial");
+    ASSERT_EQ(symlink((elsewhere + "/real.dat").c_str(), (folder + "/real.dat").c_str()), 0);
+    EXPECT_EQ(removeStaleTemporaryFiles(folder + "/real.dat", 0), 1);
+    EXPECT_NE(access((elsewhere + "/.real.dat.Ab12Cd").c_str(), F_OK), 0);
+
+    // A write killed before its rename (here by the file-size limit's signal
+    // in the middle of its write) leaves exactly what the clean-up takes.
+    pid_t child = fork();
+    if (child == 0) {
+        rlimit limit{4, 4};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        writeFileAtomically(target, "0123456789");
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(removeStaleTemporaryFiles(target, 0), 1);
+    EXPECT_EQ(readFile(target), "old");
 }

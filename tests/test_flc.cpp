@@ -301,33 +301,36 @@ TEST_F(FlcTest, DamagedFilesDecodeInBoundedTime)
     Bytes zeroRuns(5000, 0);
     Bytes shortCopy(10, 3);
 
-    struct { const char* name; std::string content; size_t frames; } cases[] = {
-        {"65535 frames, one stored", file(8, 8, 65535, {frame({paletteOfTest(), blackChunk()})}), 65536},
+    // `claimed` is the header's count; a file gives one frame more (the ring
+    // frame), but never more than its bytes can hold at 16 bytes a frame.
+    struct { const char* name; std::string content; size_t claimed; } cases[] = {
+        {"65535 frames, one stored", file(8, 8, 65535, {frame({paletteOfTest(), blackChunk()})}), 65535},
         {"frame size 0", [] {
              Bytes f = frame({paletteOfTest(), blackChunk()});
              f[0] = f[1] = f[2] = f[3] = 0;
              std::vector<Bytes> blocks(40, f);
              return file(8, 8, 60000, blocks);
-         }(), 60001},
+         }(), 60000},
         {"zero-size chunks", file(8, 8, 2, {[&] {
              Bytes f = frame({});
              f[6] = f[7] = 0xFF;
              append(f, zeroChunks);
              return f;
-         }()}), 3},
+         }()}), 2},
         {"frame size past the end", [] {
              Bytes f = frame({paletteOfTest(), blackChunk()});
              f[3] = 0x7F;
              return file(8, 8, 5, {f});
-         }(), 6},
-        {"far line delta", file(8, 8, 1, {frame({chunk(12, farDelta)})}), 2},
-        {"far word delta", file(8, 8, 1, {frame({chunk(7, farWords)})}), 2},
-        {"zero runs", file(8, 8, 1, {frame({chunk(15, zeroRuns)})}), 2},
-        {"short copy", file(8, 8, 1, {frame({paletteOfTest(), chunk(16, shortCopy)})}), 2},
+         }(), 5},
+        {"far line delta", file(8, 8, 1, {frame({chunk(12, farDelta)})}), 1},
+        {"far word delta", file(8, 8, 1, {frame({chunk(7, farWords)})}), 1},
+        {"zero runs", file(8, 8, 1, {frame({chunk(15, zeroRuns)})}), 1},
+        {"short copy", file(8, 8, 1, {frame({paletteOfTest(), chunk(16, shortCopy)})}), 1},
     };
     for (auto& c : cases) {
         std::string path = write("damaged.flc", c.content);
-        EXPECT_EQ(decodeAll(path).size(), c.frames) << c.name;
+        const size_t held = (c.content.size() - 128) / 16;
+        EXPECT_EQ(decodeAll(path).size(), std::min(c.claimed, held) + 1) << c.name;
         // The truncated file keeps what it held.
         if (std::string(c.name) == "short copy") {
             FLCOPEN(path);
@@ -419,7 +422,9 @@ TEST_F(FlcTest, SheetLoadersOnMissingWrongAndHugeFiles)
         LogCapture log(false);
         int32_t huge = 0;
         engine.openglRenderer = 0;
-        ZENT_LOADSPRITEFLC(huge, write("huge.flc", file(4096, 512, 65535, {})), lastFrame);
+        // Room for every frame it claims, so that the count stands.
+        std::vector<Bytes> emptyFrames(65536, frame({}));
+        ZENT_LOADSPRITEFLC(huge, write("huge.flc", file(4096, 512, 65535, emptyFrames)), lastFrame);
         EXPECT_NE(log.text().find("FLC : "), std::string::npos);
         EXPECT_NE(log.text().find("is too large"), std::string::npos);
         EXPECT_EQ(textures[huge].imagedata, nullptr);
@@ -431,6 +436,46 @@ TEST_F(FlcTest, SheetLoadersOnMissingWrongAndHugeFiles)
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(imageWords(empty), std::vector<uint32_t>(128, 0));
     releaseImage(empty);
+}
+
+// A frame count beyond what the file can hold (every frame takes at least
+// its 16-byte header) is cut to that before anything is sized by it: a tiny
+// file must not build a sheet for thousands of frames.
+TEST_F(FlcTest, FrameCountIsBoundByTheFileSize)
+{
+    struct {
+        const char* name;
+        int width, height, claimed, present;   // frames claimed by the header, empty frames in the file
+        int expectedFrames;
+    } cases[] = {
+        {"claims 65535 in 1.4 KB", 32, 32, 65535, 80, 80},
+        {"claims 65535, header only", 32, 32, 65535, 0, 0},
+        {"claims 1000 of 64 x 64", 64, 64, 1000, 3, 3},
+        {"honest count", 32, 32, 10, 11, 10},
+    };
+    engine.openglRenderer = 0;
+    for (const auto& c : cases) {
+        const std::string path =
+            write("claim.flc", file(c.width, c.height, c.claimed, std::vector<Bytes>(size_t(c.present), frame({}))));
+        FLCOPEN(path);
+        EXPECT_EQ(flcHeader().frames, c.expectedFrames) << c.name;
+        flcClose();
+
+        LogCapture log(false);
+        int32_t texture = 0, lastFrame = 0;
+        ZENT_LOADSPRITEFLC(texture, path, lastFrame);
+        ASSERT_GT(texture, 0) << c.name;
+        const TEXTURE& slot = textures[texture];
+        EXPECT_EQ(lastFrame, c.expectedFrames - 1) << c.name;
+        // Cells for the frames and the ring frame, each side at most doubled
+        // to a power of two.
+        const uint64_t cells = uint64_t(c.expectedFrames) + 1;
+        EXPECT_LE(uint64_t(slot.width) * slot.height, 4 * cells * uint64_t(c.width) * uint64_t(c.height)) << c.name;
+        if (c.claimed != c.expectedFrames) {
+            EXPECT_NE(log.text().find("FLC : "), std::string::npos) << c.name;
+        }
+        ZENT_DELETETEXTURE(texture);
+    }
 }
 
 TEST_F(FlcTest, GivenSizeSheetWrapsEarlyAndKeepsMaskPixels)

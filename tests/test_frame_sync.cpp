@@ -18,6 +18,7 @@
 
 #include "engine/core/engine_state.h"
 #include "engine/core/frame_pacing.h"
+#include "engine/core/shutdown.h"
 #include "engine/core/startup.h"
 #include "engine/input/input_polling.h"
 #include "engine/platform/system.h"
@@ -217,8 +218,11 @@ TEST(FrameTimes, FramesToMinutes)
     engine.totalFrames = 0;
 }
 
+// NOTE: the engine ends the program on a close request from ZENT_INIT on; the
+// event queue holds one only while no one has taken that over, as here.
 TEST_F(FrameSync, CloseWindowTakesOneEventAtATime)
 {
+    windowSetCloseHandler(nullptr);
     ASSERT_TRUE(xdotool({"mousemove", "--window", windowId(), "20", "20"}));
     drainWindowEvents();
     EXPECT_EQ(ZENT_CLOSEWINDOW(), 0);   // nothing pending
@@ -243,6 +247,7 @@ TEST_F(FrameSync, CloseWindowTakesOneEventAtATime)
     EXPECT_EQ(closes, 1);
     EXPECT_GE(others, 1);   // the key's press and release were taken first
     EXPECT_EQ(ZENT_CLOSEWINDOW(), 0);
+    windowSetCloseHandler(endOnCloseButton);
 }
 
 TEST_F(FrameSync, KeysReachButtonsAsPressedHeldReleased)

@@ -100,7 +100,7 @@ public:
         writeFile(root + "/dev/input/event" + std::to_string(n), behaviour + "\n");
     }
 
-    RunResult run(const std::vector<std::string>& argv, double* seconds = nullptr) const
+    RunResult run(const std::vector<std::string>& argv, double* seconds = nullptr, int timeoutSeconds = 120) const
     {
         std::string asan = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
         std::vector<std::string> environment = {
@@ -110,7 +110,7 @@ public:
         };
         timespec start{}, end{};
         clock_gettime(CLOCK_MONOTONIC, &start);
-        RunResult result = runProgram(argv, environment);
+        RunResult result = runProgram(argv, environment, timeoutSeconds);
         clock_gettime(CLOCK_MONOTONIC, &end);
         if (seconds) *seconds = static_cast<double>(end.tv_sec - start.tv_sec) + (end.tv_nsec - start.tv_nsec) * 1e-9;
         return result;
@@ -245,6 +245,50 @@ TEST(TrembloTool, ClampsItsArgumentsAndWaitsForTheRumble)
     EXPECT_GE(ops[7].ms - ops[6].ms, 349);
 }
 
+// Durations beyond what an effect holds: the effect gets the longest it can,
+// and the tool never waits longer than that rumble (nothing at all without a
+// joystick that rumbles). A run that is still asleep when the time bound
+// passes is ended and counts as a failure.
+TEST(TrembloTool, HugeDurationsAreBoundedByTheEffect)
+{
+    const std::string huge = "99999999999999";
+    struct {
+        std::vector<std::string> arguments;
+        bool joystick;
+        int expectedLength;   // -1: nothing is uploaded
+        int seconds;          // time bound of the run
+    } cases[] = {
+        {{huge, huge, huge, huge}, false, -1, 5},
+        {{"1", "50", "50", "2147483647x"}, false, -1, 5},
+        {{"1", "50", "50", huge}, false, -1, 5},
+        {{"1", "50", "50", "-2147483648"}, true, 0, 5},
+        // The effect is uploaded at once; the wait for it is cut short by the bound.
+        {{"1", "50", "50", "2147483647x"}, true, 65535, 3},
+    };
+    for (const auto& c : cases) {
+        FakeInputTree tree;
+        if (c.joystick) {
+            tree.joystick(0, {0});
+            tree.eventDevice(0, "rumble");
+        }
+        std::vector<std::string> argv = {toolPath()};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        const std::string label = c.arguments[0] + " " + c.arguments[3] + (c.joystick ? " with joystick" : "");
+        RunResult result = tree.run(argv, nullptr, c.seconds);
+        std::vector<ff_effect> uploads = tree.uploadsOn("/dev/input/event0");
+        if (c.expectedLength < 0) {
+            EXPECT_EQ(result.exitCode, 0) << label;
+            EXPECT_TRUE(uploads.empty()) << label;
+        } else {
+            if (c.expectedLength < 60000) {
+                EXPECT_EQ(result.exitCode, 0) << label;
+            }
+            ASSERT_EQ(uploads.size(), 1u) << label;
+            EXPECT_EQ(uploads[0].replay.length, c.expectedLength) << label;
+        }
+    }
+}
+
 TEST(TrembloTool, ReadsLeadingNumbersAndTheLowBitsOfMagnitudes)
 {
     FakeInputTree tree;
@@ -325,7 +369,8 @@ TEST(Tremblo, MagnitudesAndDurationFitTheirFields)
 
     struct { int strong, weak, duration; uint16_t strongOut, weakOut, lengthOut; } cases[] = {
         {100, 50, 250, 65535, 32767, 250},
-        {1, 0, 70000, 655, 0, 4464},
+        {1, 0, 70000, 655, 0, 65535},   // longer than the field holds: its longest
+        {1, 0, -5, 655, 0, 0},
         {0, 100, 0, 0, 65535, 0},
     };
     std::vector<std::string> requests;
@@ -342,19 +387,18 @@ TEST(Tremblo, MagnitudesAndDurationFitTheirFields)
         if (isUpload(ops[i])) uploads.push_back(effectOf(ops[i]));
         if (ops[i].what == "write") (eventOf(ops[i]).value == 0 ? stops : plays).push_back(eventOf(ops[i]));
     }
-    ASSERT_EQ(uploads.size(), 3u);
-    for (size_t i = 0; i < 3; i++) {
+    ASSERT_EQ(uploads.size(), 4u);
+    for (size_t i = 0; i < 4; i++) {
         EXPECT_EQ(uploads[i].u.rumble.strong_magnitude, cases[i].strongOut) << i;
         EXPECT_EQ(uploads[i].u.rumble.weak_magnitude, cases[i].weakOut) << i;
         EXPECT_EQ(uploads[i].replay.length, cases[i].lengthOut) << i;
         EXPECT_EQ(uploads[i].id, -1) << i;
     }
     // Each request first stops the effect the one before it uploaded.
-    ASSERT_EQ(stops.size(), 3u);
-    ASSERT_EQ(plays.size(), 3u);
+    ASSERT_EQ(stops.size(), 4u);
+    ASSERT_EQ(plays.size(), 4u);
     EXPECT_EQ(stops[0].code, 0xFFFF);
-    EXPECT_EQ(stops[1].code, plays[0].code);
-    EXPECT_EQ(stops[2].code, plays[1].code);
+    for (size_t i = 1; i < 4; i++) EXPECT_EQ(stops[i].code, plays[i - 1].code) << i;
     EXPECT_EQ(plays[0].code, 7);
     EXPECT_EQ(plays[2].code, 9);
 }

@@ -2,9 +2,21 @@
 // replacing write, and the level loop's saving after a cleared level and
 // taking up of a continued game.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <climits>
+#include <cstring>
 #include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/platform/system.h"
+#include "game/pickups.h"
+#include "log_capture.h"
 
 #include "game/game_state.h"
 #include "game/level_loop.h"
@@ -12,6 +24,25 @@
 #include "test_support.h"
 
 namespace {
+
+// Level files beside the test program, which stands for the game's folder,
+// for the life of the object. NOTE: other test programs count the files from
+// 1.map up; the numbers used here are never 1.
+class LevelFiles {
+public:
+    explicit LevelFiles(std::vector<int32_t> numbers) : numbers(std::move(numbers))
+    {
+        mkdir((platformExecutableDir() + "/data").c_str(), 0755);
+        for (int32_t n : this->numbers) writeFile(levelFilePath(n), "#\n");
+    }
+    ~LevelFiles()
+    {
+        for (int32_t n : numbers) unlink(levelFilePath(n).c_str());
+    }
+
+private:
+    std::vector<int32_t> numbers;
+};
 
 class SaveFile : public ::testing::Test {
 protected:
@@ -119,6 +150,7 @@ TEST_F(SaveFile, WriteReplacesTheFileOrLeavesTheOldOne)
 
 TEST_F(SaveFile, ClearedLevelIsSavedAndContinued)
 {
+    const LevelFiles levels({2});
     // Level 1 cleared with no hidden mode: the save names level 2.
     currentLevel = 2;
     player.lives = 4;
@@ -158,6 +190,120 @@ TEST_F(SaveFile, ClearedLevelIsSavedAndContinued)
     }
     readSaveData(saved);
     EXPECT_EQ(saved.level, 2);
+}
+
+// A save file is outside data: numbers at the ends of their ranges saturate
+// where play adds to them, and a level below 1 or without a level file starts
+// the game from level 1.
+TEST_F(SaveFile, CraftedNumbersSaturateAndImpossibleLevelsStartFromOne)
+{
+    const LevelFiles levels({40, INT32_MAX});
+    enum class Then { Nothing, Points, LifeStep };
+    struct {
+        const char* name;
+        int32_t level, lives;
+        int64_t score;
+        Then then;
+        int32_t expectedLevel, expectedLives;
+        int64_t expectedScore;
+    } cases[] = {
+        {"level 40", 40, 3, 100, Then::Nothing, 40, 3, 100},
+        {"level -1", -1, 3, 100, Then::Nothing, 1, 3, 100},
+        {"level 0", 0, 3, 100, Then::Nothing, 1, 3, 100},
+        {"level 999 without a file", 999, 3, 100, Then::Nothing, 1, 3, 100},
+        {"level at the lower limit", INT32_MIN, 3, 100, Then::Nothing, 1, 3, 100},
+        {"score near the limit", 40, 3, INT64_MAX - 10, Then::Points, 40, 3, INT64_MAX},
+        {"lives at the limit", 40, INT32_MAX, 4999, Then::LifeStep, 40, INT32_MAX, 5000},
+        {"level at the limit", INT32_MAX, 3, 0, Then::Nothing, INT32_MAX, 3, 0},
+    };
+    for (const auto& c : cases) {
+        SAVEDATA saved;
+        saved.level = c.level;
+        saved.lives = c.lives;
+        saved.score = c.score;
+        saved.bestScore = c.score;
+        ASSERT_TRUE(writeSaveData(saved));
+        player = PLAYER{};
+        currentLevel = 1;
+        saveData.continueRequested = 1;
+        takeUpSavedGame();
+        if (c.then == Then::Points) addPoints(player, 500);
+        if (c.then == Then::LifeStep) addPoints(player, 1);
+        EXPECT_EQ(currentLevel, c.expectedLevel) << c.name;
+        EXPECT_EQ(player.lives, c.expectedLives) << c.name;
+        EXPECT_EQ(player.score, c.expectedScore) << c.name;
+        EXPECT_GE(player.bestScore, player.score) << c.name;
+        // Clearing it: the level after the last number is never looked for.
+        if (currentLevel != 1) {
+            EXPECT_TRUE(isLastLevel(currentLevel)) << c.name;
+        }
+    }
+}
+
+// A save that cannot be written says why, in the log and in the game's
+// words for the screen, and the previous save stays as it was.
+TEST_F(SaveFile, FailedSaveSaysWhy)
+{
+    SAVEDATA data;
+    data.level = 4;
+    struct {
+        const char* name;
+        std::string path;
+        int error;
+    } cases[] = {
+        {"save.dat is a folder", dir + "/folder/save.dat", EISDIR},
+        {"the folder is missing", dir + "/missing/save.dat", ENOENT},
+        {"the disk is full", dir + "/full/save.dat", EFBIG},
+    };
+    mkdir((dir + "/folder").c_str(), 0755);
+    mkdir((dir + "/folder/save.dat").c_str(), 0755);
+    mkdir((dir + "/full").c_str(), 0755);
+    writeFile(dir + "/full/save.dat", "old save");
+    for (const auto& c : cases) {
+        const bool full = c.error == EFBIG;
+        // NOTE: a file-size limit stands in for a full disk: the write fails
+        // part way, as it does when the space runs out.
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        if (full) {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{10, saved.rlim_max};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        // The log goes to memory, where the file-size limit does not reach.
+        char* logged = nullptr;
+        size_t loggedLength = 0;
+        FILE* memory = open_memstream(&logged, &loggedLength);
+        LogCapture log;
+        logFile = memory;
+        std::string reason;
+        const bool written = writeSaveData(data, c.path, &reason);
+        if (full) {
+            setrlimit(RLIMIT_FSIZE, &saved);
+            signal(SIGXFSZ, SIG_DFL);
+        }
+        fclose(memory);
+        const std::string logText(logged, loggedLength);
+        free(logged);
+        EXPECT_FALSE(written) << c.name;
+        EXPECT_EQ(reason, strerror(c.error)) << c.name;
+        EXPECT_NE(logText.find("Save : could not write " + c.path), std::string::npos) << c.name;
+        EXPECT_EQ(saveFailureMessage(reason), "Could not save the game: " + std::string(strerror(c.error))) << c.name;
+    }
+    EXPECT_EQ(readFile(dir + "/full/save.dat"), "old save");
+
+    // The save after a cleared level hands the reason on; a hidden mode, which
+    // saves nothing on purpose, gives none.
+    ASSERT_EQ(mkdir(saveFilePath().c_str(), 0755), 0);
+    currentLevel = 3;
+    std::string failure;
+    EXPECT_FALSE(saveClearedGame(&failure));
+    EXPECT_EQ(failure, strerror(EISDIR));
+    failure.clear();
+    cheatLives = 1;
+    EXPECT_FALSE(saveClearedGame(&failure));
+    EXPECT_EQ(failure, "");
+    rmdir(saveFilePath().c_str());
 }
 
 }  // namespace

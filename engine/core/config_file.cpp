@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/numbers.h"
 #include "engine/core/string_utils.h"
+#include "engine/platform/system.h"
 
 namespace {
 
@@ -31,10 +32,10 @@ enum class ReadResult { Ok, Missing, Failed };
 ReadResult readWholeFile(const std::string& path, std::string& content)
 {
     content.clear();
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = platformOpenForReading(path);
     if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
     struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) > maxLoadedFileSize) {
+    if (fstat(fd, &info) != 0 || static_cast<uint64_t>(info.st_size) > maxLoadedFileSize) {
         close(fd);
         return ReadResult::Failed;
     }

@@ -76,9 +76,28 @@ void logMemoryInfo()
     }
 }
 
-[[noreturn]] void failScreenMode()
+// The line after "Can't set video mode!": no display at all, or the size
+// that could not be had and who asked for it.
+std::string screenFailureReason(const InitSettings& settings)
+{
+    if (!windowDisplayAvailable()) {
+        const char* display = getenv("DISPLAY");
+        return "Screen : No display could be opened (DISPLAY=" + std::string(display ? display : "") +
+               (display ? ")" : ", not set)") + ": " + windowLastError();
+    }
+    std::string reason = "Screen : The size " + text(engine.screenWidth) + "x" + text(engine.screenHeight);
+    if (engine.screenWidth != settings.screenWidth || engine.screenHeight != settings.screenHeight) {
+        reason += " (from " + text(settings.screenWidth) + "x" + text(settings.screenHeight) + ")";
+    }
+    reason += " asked for by " + settings.sizeSource;
+    if (engine.screenWidth <= 0 || engine.screenHeight <= 0) return reason + " is not a size a screen can have.";
+    return reason + " could not be opened: " + windowLastError();
+}
+
+[[noreturn]] void failScreenMode(const std::string& reason)
 {
     logLine("ERROR! Can't set video mode!");
+    logLine(reason);
     ZENT_POPUP("ERROR", "Can't set video mode!");
     fflush(nullptr);
     _exit(1);
@@ -313,7 +332,7 @@ void setupDisplay(const InitSettings& settings)
     logPiece("Screen : Setting screen mode . . . ");
     if (!windowOpen(engine.screenWidth, engine.screenHeight, engine.screenDepth, engine.screenPages,
                     engine.screenFlags, 0)) {
-        failScreenMode();
+        failScreenMode(screenFailureReason(settings));
     }
     logLine("OK!");
     engine.engineStarted = 1;

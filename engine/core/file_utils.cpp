@@ -2,6 +2,7 @@
 // and the atomic file replacement the configuration and save files use.
 #include "engine/core/file_utils.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include "engine/core/engine_state.h"
@@ -37,7 +39,7 @@ int32_t ZENT_FILEEXIST(const std::string& path)
 std::string ZENT_FILETYPE(const std::string& path)
 {
     unsigned char head[12] = {};
-    FILE* file = fopen(path.c_str(), "rb");
+    FILE* file = platformOpenFileForReading(path);
     if (!file) return "???";
     size_t got = fread(head, 1, sizeof head, file);
     fclose(file);
@@ -134,16 +136,38 @@ void resetPathCaches()
     homeDir.clear();
 }
 
+namespace {
+
+// Where the replacing write puts its temporary file: the folder of the file
+// replaced (a link followed), and the name "." + its name + "." before the
+// six characters mkstemp adds.
+struct TemporaryPlace {
+    std::string target, folder, prefix;
+};
+
+TemporaryPlace temporaryPlace(const std::string& path)
+{
+    TemporaryPlace place;
+    place.target = path;
+    std::vector<char> resolved(PATH_MAX + 1);
+    if (realpath(path.c_str(), resolved.data())) place.target = resolved.data();
+    size_t slash = place.target.rfind('/');
+    place.folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : place.target.substr(0, slash));
+    std::string name = slash == std::string::npos ? place.target : place.target.substr(slash + 1);
+    place.prefix = "." + name + ".";
+    return place;
+}
+
+constexpr size_t temporarySuffixLength = 6;   // mkstemp's XXXXXX
+
+}  // namespace
+
 bool writeFileAtomically(const std::string& path, const std::string& data)
 {
-    std::string target = path;
-    std::vector<char> resolved(PATH_MAX + 1);
-    if (realpath(path.c_str(), resolved.data())) target = resolved.data();
-
-    size_t slash = target.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string temporary = folder + "/." + name + ".XXXXXX";
+    const TemporaryPlace place = temporaryPlace(path);
+    const std::string& target = place.target;
+    const std::string& folder = place.folder;
+    std::string temporary = folder + "/" + place.prefix + std::string(temporarySuffixLength, 'X');
 
     std::vector<char> pattern(temporary.begin(), temporary.end());
     pattern.push_back('\0');
@@ -163,19 +187,22 @@ bool writeFileAtomically(const std::string& path, const std::string& data)
     }
     fchmod(fd, mode);
 
-    bool ok = true;
+    // The first failing step's errno is what the caller gets to see.
+    int error = 0;
     size_t written = 0;
-    while (ok && written < data.size()) {
+    while (error == 0 && written < data.size()) {
         ssize_t n = write(fd, data.data() + written, data.size() - written);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
+        if (n < 0) error = errno;
+        else if (n == 0) error = ENOSPC;
         else written += static_cast<size_t>(n);
     }
-    if (ok && fsync(fd) != 0) ok = false;
-    if (close(fd) != 0) ok = false;
-    if (ok && rename(temporary.c_str(), target.c_str()) != 0) ok = false;
-    if (!ok) {
+    if (error == 0 && fsync(fd) != 0) error = errno;
+    if (close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+    if (error != 0) {
         unlink(temporary.c_str());
+        errno = error;
         return false;
     }
     // Make the rename itself durable.
@@ -185,4 +212,37 @@ bool writeFileAtomically(const std::string& path, const std::string& data)
         close(dir);
     }
     return true;
+}
+
+int32_t removeStaleTemporaryFiles(const std::string& path, int32_t minimumAgeSeconds)
+{
+    const TemporaryPlace place = temporaryPlace(path);
+    DIR* dir = opendir(place.folder.c_str());
+    if (!dir) return 0;
+    const time_t now = time(nullptr);
+    int32_t removed = 0;
+    while (dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() != place.prefix.size() + temporarySuffixLength || name.compare(0, place.prefix.size(), place.prefix) != 0) {
+            continue;
+        }
+        // mkstemp draws its six characters from letters and digits only.
+        bool ours = true;
+        for (size_t i = place.prefix.size(); i < name.size(); i++) {
+            const char c = name[i];
+            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) ours = false;
+        }
+        const std::string full = place.folder + "/" + name;
+        struct stat info {};
+        // NOTE: a plain file of ours only (never what a link points to), and
+        // not one another copy of the program may be writing this moment.
+        if (!ours || lstat(full.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) continue;
+        if (now - info.st_mtime < minimumAgeSeconds) continue;
+        if (unlink(full.c_str()) == 0) {
+            removed++;
+            logLine("System : removed the stale temporary file " + full);
+        }
+    }
+    closedir(dir);
+    return removed;
 }

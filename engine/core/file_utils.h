@@ -26,5 +26,12 @@ void resetPathCaches();
 // leaves either the old or the new content whole: a temporary file in the same
 // folder is written, flushed to disk and renamed over the old one. A link at
 // the path is followed, so the file it points to is the one replaced. Returns
-// false (and leaves the old file untouched) when any step fails.
+// false (and leaves the old file untouched, errno telling why) when any step
+// fails.
 bool writeFileAtomically(const std::string& path, const std::string& data);
+
+// Removes what interrupted replacing writes of the file at `path` left behind:
+// the temporary files of exactly the writer's naming in the file's folder,
+// plain files of this user last changed at least `minimumAgeSeconds` ago (a
+// younger one may belong to a write in progress). Returns how many went.
+int32_t removeStaleTemporaryFiles(const std::string& path, int32_t minimumAgeSeconds = 60);

@@ -22,4 +22,7 @@ void ZENT_WAITKEYRELEASE();
 // "minutes:seconds.hundredths" of a frame count at the target rate; -999 is the whole run.
 std::string ZENT_FRAMES2MINUTES(int32_t frames);
 // -1 when the next pending window event is a close request, else 0; the event is taken either way.
+// NOTE: from ZENT_INIT on a close request ends the program where the events
+// are taken (endOnCloseButton), so it reaches the queue only while that
+// handler has been taken away.
 int32_t ZENT_CLOSEWINDOW();

@@ -16,6 +16,20 @@ int64_t roundToInt64(double value)
     return static_cast<int64_t>(r);
 }
 
+int32_t saturatingAdd(int32_t a, int32_t b)
+{
+    int32_t sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? INT32_MAX : INT32_MIN;
+}
+
+int64_t saturatingAdd(int64_t a, int64_t b)
+{
+    int64_t sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? INT64_MAX : INT64_MIN;
+}
+
 int32_t roundToInt(double value)
 {
     if (std::isnan(value)) return 0;

@@ -8,6 +8,11 @@
 #include <cstdint>
 #include <string_view>
 
+// Sums that stop at the ends of their type instead of wrapping: counters fed
+// by outside data (the save file) can start anywhere in their range.
+int32_t saturatingAdd(int32_t a, int32_t b);
+int64_t saturatingAdd(int64_t a, int64_t b);
+
 int32_t roundToInt(double value);   // clamped to the int32 range; NaN gives 0
 int64_t roundToInt64(double value);
 

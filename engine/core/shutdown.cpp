@@ -97,3 +97,16 @@ void ZENT_END()
     // would end the program abnormally).
     _exit(0);
 }
+
+void endOnCloseButton()
+{
+    logLine("System : The window was closed.");
+    ZENT_END();
+}
+
+void endOnLostDisplay()
+{
+    logLine("Screen : ERROR! The connection to the display was lost; the program ends.");
+    fflush(nullptr);
+    _exit(1);
+}

@@ -7,3 +7,10 @@ void ZENT_CLEAR();
 // Ends the program in order: releases audio and libraries, writes the run's
 // statistics, returns a full screen to the desktop, exits with code 0.
 [[noreturn]] void ZENT_END();
+
+// The window's close button, on any screen: the usual end, exit code 0.
+// ZENT_INIT hands it to the window layer once the screen is up.
+[[noreturn]] void endOnCloseButton();
+// The display went away under the program: a log line and exit code 1, at
+// once, without any more calls to the display.
+[[noreturn]] void endOnLostDisplay();

@@ -28,6 +28,7 @@
 #include "engine/input/rumble.h"
 #include "engine/platform/process.h"
 #include "engine/platform/system.h"
+#include "engine/platform/window.h"
 #include "engine/screens/text_entry.h"
 
 namespace {
@@ -187,6 +188,7 @@ void applyConfiguration(const std::string& content, InitSettings& settings)
         if (value.find('x') != std::string::npos) {
             settings.screenWidth = roundToInt(textToNumber(STRINGFROMLIST(value, 1, "x")));
             settings.screenHeight = roundToInt(textToNumber(STRINGFROMLIST(value, 2, "x")));
+            settings.sizeSource = configPath;
         }
 
         value = key("widescreen", "wide");
@@ -268,6 +270,7 @@ CommandLineStop applyCommandLine(const std::vector<std::string>& args, InitSetti
         if (option == "-resolution" || option == "-res") {
             settings.screenWidth = i + 1 < args.size() ? roundToInt(textToNumber(args[i + 1])) : 0;
             settings.screenHeight = i + 2 < args.size() ? roundToInt(textToNumber(args[i + 2])) : 0;
+            settings.sizeSource = "the command line";
             return CommandLineStop::None;
         }
 
@@ -276,6 +279,7 @@ CommandLineStop applyCommandLine(const std::vector<std::string>& args, InitSetti
             if (option == size.name) {
                 settings.screenWidth = size.width;
                 settings.screenHeight = size.height;
+                settings.sizeSource = "the command line";
                 sized = true;
                 break;
             }
@@ -292,6 +296,7 @@ CommandLineStop applyCommandLine(const std::vector<std::string>& args, InitSetti
             settings.fullscreen = 0;
             settings.screenWidth = 0;
             settings.screenHeight = 0;
+            settings.sizeSource = "the command line";
         } else if (option == "-fullscreen") settings.fullscreen = 1;
         else if (option == "-gfxswitch") engine.noSwitch = 0;
         else if (option == "-3dstereo" || option == "-stereo3d" || option == "-anaglyph") engine.stereo3d = 1;
@@ -401,6 +406,7 @@ void ZENT_INIT(const std::string& title, int32_t virtualWidth, int32_t virtualHe
     logLine("Init : Home directory is : homedir = " + HOMEDIR());
     logLine("Init : Configuration file is = " + configPath);
 
+    removeStaleTemporaryFiles(configPath);
     std::string content = loadSettings("Init", true);
 
     InitSettings settings;
@@ -430,7 +436,11 @@ void ZENT_INIT(const std::string& title, int32_t virtualWidth, int32_t virtualHe
         }
     }
 
+    windowSetDisplayLostHandler(endOnLostDisplay);
     setupDisplay(settings);
+    // NOTE: one place for the close button: every screen, the engine's and
+    // the game's, takes its window events through the window layer.
+    windowSetCloseHandler(endOnCloseButton);
 
     if (engine.framebufferTexture == 0) {
         ZENT_CREATETEXTURE(engine.framebufferTexture, engine.screenWidth, engine.screenHeight);

@@ -24,6 +24,9 @@ struct InitSettings {
     int32_t audio = 1;  // ZENT_INIT's argument: 0 switches audio off before the library loads
     int32_t musicVolume = 10;
     int32_t sfxVolume = 10;
+    // Who asked for screenWidth x screenHeight, for the message when no
+    // screen of that size can be made.
+    std::string sizeSource = "the program";
 };
 
 // Why the command-line examination stopped before its end.

@@ -14,6 +14,7 @@
 
 #include "engine/core/config_file.h"
 #include "engine/core/file_utils.h"
+#include "engine/core/log.h"
 #include "engine/graphics/texture.h"
 
 int32_t flcOpenglLayout = 0;
@@ -291,6 +292,15 @@ void FLCOPEN(const std::string& file)
     auto word = [&](int at) { return uint16_t(header[at] | (header[at + 1] << 8)); };
     flc.header.magic = word(4);
     flc.header.frames = word(6);
+    // NOTE: every frame takes at least its 16-byte header, so a file cannot
+    // hold more frames than that; a count beyond it would size sprite sheets
+    // and playback loops for frames that are not there.
+    const uint64_t framesHeld = flc.size > fileHeaderSize ? (flc.size - fileHeaderSize) / frameHeaderSize : 0;
+    if (flc.header.frames > framesHeld) {
+        logLine("FLC : " + file + " claims " + std::to_string(flc.header.frames) + " frames but holds at most " +
+                std::to_string(framesHeld));
+        flc.header.frames = uint16_t(framesHeld);
+    }
     flc.header.width = word(8);
     flc.header.height = word(10);
 

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/platform/system.h"
+
 namespace {
 
 // Everything a decode holds, kept in the caller's frame so that the error path
@@ -48,7 +50,7 @@ void closeDecode(PngDecode& decode)
 // see through: after a longjmp the error path must read what was allocated.
 [[gnu::noinline]] bool decodePng(const std::string& path, bool forGl, PngDecode& decode)
 {
-    decode.file = fopen(path.c_str(), "rb");
+    decode.file = platformOpenFileForReading(path);
     if (!decode.file) return false;
     unsigned char signature[8];
     if (fread(signature, 1, 8, decode.file) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
@@ -122,7 +124,7 @@ void pngFileSize(const std::string& path, int32_t& width, int32_t& height)
 {
     width = 0;
     height = 0;
-    FILE* file = fopen(path.c_str(), "rb");
+    FILE* file = platformOpenFileForReading(path);
     if (!file) return;
     unsigned char header[24];
     size_t got = fread(header, 1, sizeof header, file);

@@ -1,12 +1,14 @@
 // system.cpp -- POSIX and Linux implementations of the system services.
 #include "engine/platform/system.h"
 
+#include <fcntl.h>
 #include <glob.h>
 #include <sys/stat.h>
 #include <sys/sysinfo.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <vector>
 
@@ -83,4 +85,30 @@ std::string platformFirstMatch(const std::string& pattern, bool wantFiles)
     }
     globfree(&found);
     return name;
+}
+
+int platformOpenForReading(const std::string& path)
+{
+    // NOTE: O_NONBLOCK keeps open() from waiting for a writer when the path
+    // names a pipe; plain files ignore it, and it is cleared again below.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+FILE* platformOpenFileForReading(const std::string& path)
+{
+    int fd = platformOpenForReading(path);
+    if (fd < 0) return nullptr;
+    FILE* file = fdopen(fd, "rb");
+    if (!file) close(fd);
+    return file;
 }

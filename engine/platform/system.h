@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 double platformTimer();                 // seconds from a monotonic clock
@@ -19,3 +20,11 @@ bool platformChangeDir(const std::string& path);
 std::string platformFirstMatch(const std::string& pattern, bool wantFiles);
 bool platformIsPlainFile(const std::string& path);
 bool platformIsDirectory(const std::string& path);
+
+// Opens a file for reading only when it is a plain file: a pipe, a device or
+// a folder of that name gives -1 (errno EINVAL) at once instead of a read
+// that could wait forever. errno ENOENT says the file is missing. Every
+// reader of whole files goes through here.
+int platformOpenForReading(const std::string& path);
+// The same as a stdio stream ("rb"); null when it cannot be opened.
+FILE* platformOpenFileForReading(const std::string& path);

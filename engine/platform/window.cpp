@@ -9,7 +9,9 @@
 #include <SDL_opengl.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <signal.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -92,6 +94,35 @@ void fillKeyTable()
     for (const Pair& pair : pairs) pcCodeOf[pair.sdl] = pair.pc;
 }
 
+void (*closeHandler)() = nullptr;
+void (*displayLostHandler)() = nullptr;
+
+// NOTE: Xlib calls this with its display lock held; the program ends here
+// without another Xlib call and without exit(), whose clean-up could call
+// into Xlib again and wait forever.
+int lostDisplay(Display*)
+{
+    if (displayLostHandler) displayLostHandler();
+    static const char line[] = "Screen : ERROR! The connection to the display was lost.\n";
+    ssize_t written = write(STDERR_FILENO, line, sizeof line - 1);
+    (void)written;
+    _exit(1);
+}
+
+int absorbXError(Display*, XErrorEvent*) { return 0; }
+
+// Puts our handlers in place of Xlib's and the window system's. Called after
+// each step that may install its own.
+void guardDisplayConnection()
+{
+    XSetIOErrorHandler(lostDisplay);
+    XSetErrorHandler(absorbXError);
+    // NOTE: a write to a display that has gone away must come back as an
+    // error for the handler above, not as a signal that kills the program
+    // without its log line.
+    signal(SIGPIPE, SIG_IGN);
+}
+
 bool startVideo()
 {
     if (videoStarted) return true;
@@ -108,6 +139,7 @@ bool startVideo()
         return false;
     }
     fillKeyTable();
+    guardDisplayConnection();
     videoStarted = true;
     return true;
 }
@@ -278,6 +310,7 @@ bool createScreen(int32_t width, int32_t height, int32_t depth, int32_t flags, i
     }
     screen.window = window;
     screen.context = context;
+    guardDisplayConnection();
     return true;
 }
 
@@ -368,6 +401,14 @@ bool windowOpen(int32_t width, int32_t height, int32_t depth, int32_t pages, int
 
 bool windowIsOpen() { return screen.window != nullptr; }
 
+bool windowDisplayAvailable() { return startVideo(); }
+
+std::string windowLastError()
+{
+    const char* error = SDL_GetError();
+    return error && *error ? error : "no reason given";
+}
+
 void windowReturnToDesktop()
 {
     if (screen.window && (SDL_GetWindowFlags(screen.window) & SDL_WINDOW_FULLSCREEN)) {
@@ -452,10 +493,6 @@ void windowWaitRetrace()
     waitRetraceByClock();
 }
 
-namespace {
-int ignoreXError(Display*, XErrorEvent*) { return 0; }
-}  // namespace
-
 int32_t windowCallSwapInterval(void* function, int32_t interval)
 {
     if (!function) return -1;
@@ -468,7 +505,7 @@ int32_t windowCallSwapInterval(void* function, int32_t interval)
     XErrorHandler previous = nullptr;
     if (display) {
         XSync(display, False);
-        previous = XSetErrorHandler(ignoreXError);
+        previous = XSetErrorHandler(absorbXError);
     }
     int result = reinterpret_cast<int (*)(int)>(function)(interval);
     if (display) {
@@ -539,6 +576,13 @@ void windowProcessEvents()
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
             case SDL_QUIT:
+                if (closeHandler) {
+                    // Taken away first: the handler may end the program
+                    // through routines that process events again.
+                    void (*handler)() = closeHandler;
+                    closeHandler = nullptr;
+                    handler();
+                }
                 queueEvent(WindowEvent::CloseRequest);
                 break;
             case SDL_KEYDOWN: {
@@ -572,6 +616,10 @@ void windowProcessEvents()
     refreshKeyStates();
     refreshPointer();
 }
+
+void windowSetCloseHandler(void (*handler)()) { closeHandler = handler; }
+
+void windowSetDisplayLostHandler(void (*handler)()) { displayLostHandler = handler; }
 
 WindowEvent windowTakeEvent()
 {

@@ -31,6 +31,10 @@ std::vector<uint32_t> windowModeList(int32_t depth);
 // the display's own. Returns false when no screen could be made.
 bool windowOpen(int32_t width, int32_t height, int32_t depth, int32_t pages, int32_t flags, int32_t refreshRate);
 bool windowIsOpen();
+// Whether the display could be reached at all, and the window system's last
+// word on what failed.
+bool windowDisplayAvailable();
+std::string windowLastError();
 // Leaves full screen, which gives the desktop back its own mode, and closes the screen.
 void windowReturnToDesktop();
 
@@ -68,6 +72,18 @@ void windowCopyPage(int32_t from, int32_t to);
 // pointer motion and buttons, a close request. Called once per frame by the
 // frame sync and by the routines that wait.
 void windowProcessEvents();
+
+// Who is called when the desktop asks to close the window (its close
+// button), from inside windowProcessEvents, whatever screen is running. With
+// no handler the request waits in the event queue as a CloseRequest.
+void windowSetCloseHandler(void (*handler)());
+// Who is called when the connection to the display is lost, from inside
+// whatever window call found out; it must end the program and not return.
+// Without one the program ends with exit status 1 after a line on stderr.
+// Errors the display reports about single requests are absorbed: neither
+// Xlib's own handling nor the window system's may call back into Xlib from
+// there, which could wait forever on a display that is going away.
+void windowSetDisplayLostHandler(void (*handler)());
 
 enum class WindowEvent { Empty, CloseRequest, Other };
 // Takes the oldest event of the event queue out of it.

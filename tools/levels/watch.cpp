@@ -20,7 +20,6 @@
 #include "game/front_end.h"
 #include "game/game_state.h"
 #include "game/media.h"
-#include "game/window_events.h"
 #include "level_tool.h"
 
 namespace {
@@ -115,7 +114,6 @@ int runWatch(const ToolArguments& arguments, std::ostream& out, std::ostream& er
 
     auto showFrame = [&](int64_t frame, bool record) {
         ZENT_SYNC(recording ? 1 : 0);
-        endIfCloseRequested();
         if (!recording && windowKeyHeld(keyEscape)) {
             out << mapPath << ": left at frame " << levelFrames << " with Escape\n";
             out.flush();
