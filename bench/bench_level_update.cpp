@@ -20,7 +20,7 @@ constexpr double frameMicroseconds = 1e6 / 60;
 // level's start (the start itself is not timed).
 double microsecondsPerFrame(const std::vector<LevelInput>& frames, int rounds, double startX, double startY)
 {
-    const std::string level = VOKRI_SOURCE_DIR "/levels/1.map";
+    const std::string level = VOKRI_SOURCE_DIR "/tests/fixtures/classic1.map";
     double total = 0;
     long count = 0;
     for (int r = 0; r < rounds; r++) {
@@ -44,9 +44,9 @@ double microsecondsPerFrame(const std::vector<LevelInput>& frames, int rounds, d
 
 int main()
 {
-    std::vector<LevelInput> recording = readReplay(VOKRI_SOURCE_DIR "/tests/replays/level1.txt");
+    std::vector<LevelInput> recording = readReplay(VOKRI_SOURCE_DIR "/tests/fixtures/classic1.play");
     if (recording.empty()) {
-        fprintf(stderr, "bench_level_update: the recorded play of level 1 is missing\n");
+        fprintf(stderr, "bench_level_update: the recorded play of the classic level 1 is missing\n");
         return 1;
     }
     // Hops left and right over the steps: every branch of the ball's move

@@ -1,5 +1,5 @@
-// replay.h -- recorded plays of the shipped levels, from their start to their
-// exit door, for the tests that step the level frame by frame.
+// replay.h -- recorded plays, from a level's start to its exit door, for the
+// tests that step the level frame by frame.
 #pragma once
 
 #include <cstdint>
@@ -33,8 +33,24 @@ inline std::vector<LevelInput> readReplay(const std::string& path)
     return frames;
 }
 
-// The recorded play of level n, kept under tests/replays/.
-inline std::vector<LevelInput> readReplay(int32_t level)
+// The classic level n (1 to 3), the first levels the game shipped with, kept
+// as fixtures for the tests of the rules and the drawing that compare with
+// their known frames and pictures, and its recorded play.
+inline std::string classicLevelPath(int32_t level)
 {
-    return readReplay(VOKRI_SOURCE_DIR "/tests/replays/level" + std::to_string(level) + ".txt");
+    return VOKRI_SOURCE_DIR "/tests/fixtures/classic" + std::to_string(level) + ".map";
+}
+inline std::vector<LevelInput> readClassicReplay(int32_t level)
+{
+    return readReplay(VOKRI_SOURCE_DIR "/tests/fixtures/classic" + std::to_string(level) + ".play");
+}
+
+// The shipped campaign: level n's file and its recorded play beside it.
+inline std::string campaignLevelPath(int32_t level)
+{
+    return VOKRI_SOURCE_DIR "/levels/" + std::to_string(level) + ".map";
+}
+inline std::string campaignPlayPath(int32_t level)
+{
+    return VOKRI_SOURCE_DIR "/levels/plays/" + std::to_string(level) + ".play";
 }
