@@ -340,10 +340,7 @@ TEST_F(LevelLoop, RecordedPlaysClearTheLevelsTheSameEveryTime)
             uint32_t sky = 0;
         };
         auto play = [&] {
-            seedGameRandom(1);
-            player = PLAYER{};
-            currentLevel = c.level;
-            prepareLevel(classicLevelPath(c.level));
+            startLevelPlay(classicLevelPath(c.level));
             Run run;
             for (const LevelInput& input : recording) {
                 updateLevelFrame(input);
@@ -393,14 +390,11 @@ TEST_F(LevelLoop, RecordedPlaysClearTheLevelsTheSameEveryTime)
 TEST_F(LevelLoop, ShippedPlaysReachTheirDoors)
 {
     int32_t level = 1;
-    for (; std::filesystem::exists(campaignLevelPath(level)); level++) {
+    for (; std::filesystem::exists(shippedLevelPath(level)); level++) {
         const std::string name = std::to_string(level);
-        const std::vector<LevelInput> recording = readReplay(campaignPlayPath(level));
+        const std::vector<LevelInput> recording = readReplay(shippedPlayPath(level));
         ASSERT_FALSE(recording.empty()) << "no recorded play for level " << name;
-        seedGameRandom(1);
-        player = PLAYER{};
-        currentLevel = level;
-        prepareLevel(campaignLevelPath(level));
+        startLevelPlay(shippedLevelPath(level));
         for (const LevelInput& input : recording) {
             updateLevelFrame(input);
             if (exitReached || gameOver) break;
