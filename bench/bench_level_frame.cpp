@@ -81,7 +81,7 @@ int measure(int width, int height, int out)
     loadMedia(VOKRI_GAME_DIR);
     seedGameRandom(1);
     currentLevel = 1;
-    prepareLevel(std::string(VOKRI_GAME_DIR) + "/data/1.map");
+    prepareLevel(VOKRI_SOURCE_DIR "/tests/fixtures/classic1.map");
     levelFramesPerSecond(60);
     double game = levelFramesPerSecond(600);
     bareFramesPerSecond(60);

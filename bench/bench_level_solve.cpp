@@ -1,4 +1,4 @@
-// bench_level_solve -- the level tool's solver on the shipped levels 1 to 3:
+// bench_level_solve -- the level tool's solver on the classic levels 1 to 3 (test fixtures):
 // the level frame update alone (frames a second over the recorded plays),
 // then each level solved from its start: the search's states and frames a
 // second and the time to a play that reaches the door. The last line is the
@@ -26,13 +26,13 @@ double updateFramesPerSecond()
         LevelPlay play;
         std::string error;
         const std::string name = std::to_string(level);
-        if (!readLevelPlay(VOKRI_SOURCE_DIR "/levels/plays/" + name + ".play", play, error)) {
+        if (!readLevelPlay(VOKRI_SOURCE_DIR "/tests/fixtures/classic" + name + ".play", play, error)) {
             fprintf(stderr, "bench_level_solve: the play of level %d: %s\n", level, error.c_str());
             continue;
         }
         const std::vector<LevelInput> inputs = playFrames(play);
         for (int round = 0; round < 20; round++) {
-            startLevelPlay(VOKRI_SOURCE_DIR "/levels/" + name + ".map");
+            startLevelPlay(VOKRI_SOURCE_DIR "/tests/fixtures/classic" + name + ".map");
             const auto begin = std::chrono::steady_clock::now();
             for (const LevelInput& input : inputs) updateLevelFrame(input);
             seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
@@ -53,7 +53,7 @@ int main()
     for (int level = 1; level <= 3; level++) {
         SolveOptions options;
         options.seconds = 60;
-        const SolveResult result = solveLevel(VOKRI_SOURCE_DIR "/levels/" + std::to_string(level) + ".map", options);
+        const SolveResult result = solveLevel(VOKRI_SOURCE_DIR "/tests/fixtures/classic" + std::to_string(level) + ".map", options);
         if (!result.found) {
             fprintf(stderr, "bench_level_solve: level %d not solved: %s\n", level, result.failure.c_str());
             return 1;

@@ -20,7 +20,7 @@ constexpr double frameMicroseconds = 1e6 / 60;
 // level's start (the start itself is not timed).
 double microsecondsPerFrame(const std::vector<LevelInput>& frames, int rounds, double startX, double startY)
 {
-    const std::string level = VOKRI_SOURCE_DIR "/levels/1.map";
+    const std::string level = VOKRI_SOURCE_DIR "/tests/fixtures/classic1.map";
     double total = 0;
     long count = 0;
     for (int r = 0; r < rounds; r++) {
@@ -46,8 +46,8 @@ int main()
 {
     LevelPlay play;
     std::string error;
-    if (!readLevelPlay(VOKRI_SOURCE_DIR "/levels/plays/1.play", play, error)) {
-        fprintf(stderr, "bench_level_update: the recorded play of level 1: %s\n", error.c_str());
+    if (!readLevelPlay(VOKRI_SOURCE_DIR "/tests/fixtures/classic1.play", play, error)) {
+        fprintf(stderr, "bench_level_update: the recorded play of the classic level 1: %s\n", error.c_str());
         return 1;
     }
     const std::vector<LevelInput> recording = playFrames(play);

@@ -1,10 +1,11 @@
 // The level drawn on the engine's own window (640 x 400, two pixels per
 // engine unit, brought up in this process as the game does): the faces of
 // the boxes seen from the camera, the black sky before any colour and the
-// tinted one after, the ball's sprites, level 1 compared with the committed
-// picture tests/reference/level1.png, and level 1 played to its door with
-// the sky taking the colours of the orb and the key (the pictures are left
-// in the build folder as level1_*.png).
+// tinted one after, the ball's sprites, the first level the game shipped
+// with (kept as the fixture tests/fixtures/classic1.map) compared with the
+// committed picture tests/reference/level1.png, and that level played to its
+// door with the sky taking the colours of the orb and the key (the pictures
+// are left in the build folder as level1_*.png).
 //
 // VOKRI_UPDATE_REFERENCE=1 writes the picture instead of comparing with it.
 #include <GL/gl.h>
@@ -104,14 +105,15 @@ protected:
         createSpriteTable();
     }
 
-    // Level 1 from its start with the game's media, as a new game begins it.
+    // The classic level 1 from its start with the game's media, as a new
+    // game begins it.
     static void startLevel1()
     {
         loadMedia(VOKRI_GAME_DIR);
         seedGameRandom(1);
         player = PLAYER{};
         currentLevel = 1;
-        prepareLevel(VOKRI_SOURCE_DIR "/levels/1.map");
+        prepareLevel(VOKRI_SOURCE_DIR "/tests/fixtures/classic1.map");
     }
 };
 
@@ -360,7 +362,7 @@ TEST_F(LevelDrawing, Level1PlayedToTheDoorPaintsTheSky)
     startLevel1();
     ASSERT_NE(tilesTexture, 0);
     ZENT_CLEARPARTICLES();
-    const std::vector<LevelInput> recording = readReplay(1);
+    const std::vector<LevelInput> recording = readClassicReplay(1);
 
     // Pictures a little after the start, after the red orb and after the
     // key, each drawn with its particles for the eye and then measured.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -309,6 +310,8 @@ TEST_F(LevelLoop, LevelFilesAndMusicBesideTheProgram)
     EXPECT_TRUE(endsWith(levelMusicPath(4), "/tests/music/Quorvane/0014-gm_hero.ogg"));
 }
 
+// The classic levels (fixtures) and their plays: the frames of the orb and
+// the door are known, and a second run repeats the first exactly.
 TEST_F(LevelLoop, RecordedPlaysClearTheLevelsTheSameEveryTime)
 {
     struct Case {
@@ -325,7 +328,7 @@ TEST_F(LevelLoop, RecordedPlaysClearTheLevelsTheSameEveryTime)
     };
     for (const Case& c : cases) {
         const std::string name = std::to_string(c.level);
-        const std::vector<LevelInput> recording = readReplay(c.level);
+        const std::vector<LevelInput> recording = readClassicReplay(c.level);
         ASSERT_EQ(recording.size(), c.frames) << name;
 
         struct Run {
@@ -337,7 +340,7 @@ TEST_F(LevelLoop, RecordedPlaysClearTheLevelsTheSameEveryTime)
             uint32_t sky = 0;
         };
         auto play = [&] {
-            startLevelPlay(shippedLevelPath(c.level));
+            startLevelPlay(classicLevelPath(c.level));
             Run run;
             for (const LevelInput& input : recording) {
                 updateLevelFrame(input);
@@ -380,6 +383,27 @@ TEST_F(LevelLoop, RecordedPlaysClearTheLevelsTheSameEveryTime)
         EXPECT_EQ(second.score, first.score) << name;
         EXPECT_EQ(second.collected, first.collected) << name;
     }
+}
+
+// Every level of the shipped campaign has a recorded play beside it that
+// reaches its door from a new game's start, without running out of lives.
+TEST_F(LevelLoop, ShippedPlaysReachTheirDoors)
+{
+    int32_t level = 1;
+    for (; std::filesystem::exists(shippedLevelPath(level)); level++) {
+        const std::string name = std::to_string(level);
+        const std::vector<LevelInput> recording = readReplay(shippedPlayPath(level));
+        ASSERT_FALSE(recording.empty()) << "no recorded play for level " << name;
+        startLevelPlay(shippedLevelPath(level));
+        for (const LevelInput& input : recording) {
+            updateLevelFrame(input);
+            if (exitReached || gameOver) break;
+        }
+        EXPECT_EQ(exitReached, 1) << "level " << name << " ends at frame " << levelFrames << " at (" << player.x
+                                  << ", " << player.y << ") with " << player.collected;
+        EXPECT_EQ(gameOver, 0) << name;
+    }
+    EXPECT_GT(level, 1) << "no level files under levels/";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The level author's toolkit: the play files, the static checks of level
-// files, replays of the shipped plays through the program, the solver on
-// tiny levels made here and on the shipped levels, and the overview picture.
+// files, replays of the classic levels' plays (fixtures) through the program, the solver on
+// tiny levels made here and on the classic levels, and the overview picture.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -183,7 +183,7 @@ TEST_F(LevelTool, CheckProgramReportsFilesAndItsStatus)
     EXPECT_EQ(tool({"check"}).exitCode, 2);
 }
 
-TEST_F(LevelTool, ShippedPlaysReachTheirDoorsAtTheirFrames)
+TEST_F(LevelTool, ClassicPlaysReachTheirDoorsAtTheirFrames)
 {
     struct Case {
         int32_t level;
@@ -195,19 +195,19 @@ TEST_F(LevelTool, ShippedPlaysReachTheirDoorsAtTheirFrames)
         {3, "door reached at frame 892 (time 0:14.87), score 1045, dots 9, lives lost 0, colours collected YOPK"},
     };
     for (const Case& c : cases) {
-        const RunResult run = tool({"replay", shippedLevelPath(c.level), shippedPlayPath(c.level)});
+        const RunResult run = tool({"replay", classicLevelPath(c.level), classicPlayPath(c.level)});
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(run.out, shippedLevelPath(c.level) + ": " + c.line + "\n");
+        EXPECT_EQ(run.out, classicLevelPath(c.level) + ": " + c.line + "\n");
     }
 
     // Cut short, the play of level 1 ends after the red orb, short of the key.
     LevelPlay play;
     std::string error;
-    ASSERT_TRUE(readLevelPlay(shippedPlayPath(1), play, error));
+    ASSERT_TRUE(readLevelPlay(classicPlayPath(1), play, error));
     play.stretches.resize(5);
     const std::string shortPlay = dir + "/short.play";
     ASSERT_TRUE(writeLevelPlay(shortPlay, play, error));
-    RunResult run = tool({"replay", shippedLevelPath(1), shortPlay});
+    RunResult run = tool({"replay", classicLevelPath(1), shortPlay});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.out.find(": play ended at frame 474 (time 0:07.90) without reaching the door: ball at column "),
               std::string::npos)
@@ -291,15 +291,15 @@ TEST_F(LevelTool, SolverFindsPlaysThroughTinyLevels)
 TEST_F(LevelTool, SolverProgramWritesPlaysThatReplay)
 {
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the shipped levels are solved in the plain build only";
+    GTEST_SKIP() << "the classic levels are solved in the plain build only";
 #endif
     for (int32_t n = 1; n <= 3; n++) {
         const std::string out = dir + "/" + std::to_string(n) + ".play";
-        const RunResult run = tool({"solve", shippedLevelPath(n), "-o", out, "--seconds", "60"});
+        const RunResult run = tool({"solve", classicLevelPath(n), "-o", out, "--seconds", "60"});
         ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
         EXPECT_NE(run.out.find(": solved: door reached at frame "), std::string::npos) << run.out;
         EXPECT_NE(run.out.find(" states explored, "), std::string::npos) << run.out;
-        const RunResult replay = tool({"replay", shippedLevelPath(n), out});
+        const RunResult replay = tool({"replay", classicLevelPath(n), out});
         EXPECT_EQ(replay.exitCode, 0) << replay.out;
     }
 
@@ -307,11 +307,11 @@ TEST_F(LevelTool, SolverProgramWritesPlaysThatReplay)
     // starts with them.
     LevelPlay start;
     std::string error;
-    ASSERT_TRUE(readLevelPlay(shippedPlayPath(1), start, error));
+    ASSERT_TRUE(readLevelPlay(classicPlayPath(1), start, error));
     start.stretches.resize(3);
     ASSERT_TRUE(writeLevelPlay(dir + "/start.play", start, error));
     const RunResult run =
-        tool({"solve", shippedLevelPath(1), "--from", dir + "/start.play", "-o", dir + "/whole.play"});
+        tool({"solve", classicLevelPath(1), "--from", dir + "/start.play", "-o", dir + "/whole.play"});
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     LevelPlay whole;
     ASSERT_TRUE(readLevelPlay(dir + "/whole.play", whole, error));
@@ -320,7 +320,7 @@ TEST_F(LevelTool, SolverProgramWritesPlaysThatReplay)
         EXPECT_EQ(whole.stretches[i].frames, start.stretches[i].frames);
         EXPECT_EQ(whole.stretches[i].axisX, start.stretches[i].axisX);
     }
-    EXPECT_EQ(tool({"replay", shippedLevelPath(1), dir + "/whole.play"}).exitCode, 0);
+    EXPECT_EQ(tool({"replay", classicLevelPath(1), dir + "/whole.play"}).exitCode, 0);
 }
 
 TEST_F(LevelTool, PictureShowsTheLevelAndThePath)
