@@ -11,6 +11,7 @@
 #include "engine/core/file_utils.h"
 #include "engine/core/log.h"
 #include "engine/core/player_files.h"
+#include "engine/platform/system.h"
 
 SAVEDATA saveData;
 
