@@ -282,6 +282,16 @@ void drawLevelFrame()
     drawPopUp();
 }
 
+AfterClear advanceAfterClear()
+{
+    if (!ZENT_FILEEXIST(levelFilePath(currentLevel + 1))) {
+        return hiddenModeOn() ? AfterClear::HiddenModeEnd : AfterClear::Ending;
+    }
+    currentLevel++;
+    saveClearedGame();
+    return AfterClear::NextLevel;
+}
+
 LevelOutcome runLevelLoop()
 {
     for (;;) {
@@ -335,12 +345,14 @@ GameEnd playGame()
         addPoints(player, bonus);
         MESSAGE("LEVEL " + std::to_string(currentLevel) + " CLEAR!\r\nBONUS " + std::to_string(bonus) + " POINTS", 1,
                 player);
-        if (!ZENT_FILEEXIST(levelFilePath(currentLevel + 1))) {
-            if (!hiddenModeOn()) return GameEnd::Finished;
-            MESSAGE("GAME OVER\r\n \r\nTry again without cheating!", 1, player);
-            return GameEnd::Lost;
+        switch (advanceAfterClear()) {
+            case AfterClear::NextLevel:
+                continue;
+            case AfterClear::Ending:
+                return GameEnd::Finished;
+            case AfterClear::HiddenModeEnd:
+                MESSAGE("GAME OVER\r\n \r\nTry again without cheating!", 1, player);
+                return GameEnd::Lost;
         }
-        currentLevel++;
-        saveClearedGame();
     }
 }
