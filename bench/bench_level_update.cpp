@@ -10,7 +10,7 @@
 #include "engine/core/random.h"
 #include "game/game_state.h"
 #include "game/level_loop.h"
-#include "tests/replay.h"
+#include "game/level_play.h"
 
 namespace {
 
@@ -44,11 +44,13 @@ double microsecondsPerFrame(const std::vector<LevelInput>& frames, int rounds, d
 
 int main()
 {
-    std::vector<LevelInput> recording = readReplay(VOKRI_SOURCE_DIR "/tests/replays/level1.txt");
-    if (recording.empty()) {
-        fprintf(stderr, "bench_level_update: the recorded play of level 1 is missing\n");
+    LevelPlay play;
+    std::string error;
+    if (!readLevelPlay(VOKRI_SOURCE_DIR "/levels/plays/1.play", play, error)) {
+        fprintf(stderr, "bench_level_update: the recorded play of level 1: %s\n", error.c_str());
         return 1;
     }
+    const std::vector<LevelInput> recording = playFrames(play);
     // Hops left and right over the steps: every branch of the ball's move
     // that the ground allows, landings and walls.
     std::vector<LevelInput> hopping;
@@ -59,10 +61,10 @@ int main()
         hopping.push_back(input);
     }
 
-    double play = microsecondsPerFrame(recording, 50, 0, 0);
+    double recorded = microsecondsPerFrame(recording, 50, 0, 0);
     double steps = microsecondsPerFrame(hopping, 20, 45 * 32, 271);
-    double worst = play > steps ? play : steps;
-    printf("update_recorded_play: %.3f us\n", play);
+    double worst = recorded > steps ? recorded : steps;
+    printf("update_recorded_play: %.3f us\n", recorded);
     printf("update_key_steps: %.3f us\n", steps);
     printf("share_of_60hz_frame: %.4f %%\n", 100 * worst / frameMicroseconds);
     printf("ratio: %.6f\n", worst / frameMicroseconds);

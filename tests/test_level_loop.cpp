@@ -337,10 +337,7 @@ TEST_F(LevelLoop, RecordedPlaysClearTheLevelsTheSameEveryTime)
             uint32_t sky = 0;
         };
         auto play = [&] {
-            seedGameRandom(1);
-            player = PLAYER{};
-            currentLevel = c.level;
-            prepareLevel(VOKRI_SOURCE_DIR "/levels/" + name + ".map");
+            startLevelPlay(shippedLevelPath(c.level));
             Run run;
             for (const LevelInput& input : recording) {
                 updateLevelFrame(input);

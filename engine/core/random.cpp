@@ -33,4 +33,5 @@ RandomSource effectSource{startSeed() ^ 0x5DEECE66Dull};
 double gameRandom() { return gameSource.next(); }
 double effectRandom() { return effectSource.next(); }
 void seedGameRandom(uint64_t seed) { gameSource.state = seed; }
+uint64_t gameRandomState() { return gameSource.state; }
 void seedEffectRandom(uint64_t seed) { effectSource.state = seed; }

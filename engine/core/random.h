@@ -11,4 +11,7 @@
 double gameRandom();     // uniform in [0, 1)
 double effectRandom();   // uniform in [0, 1)
 void seedGameRandom(uint64_t seed);
+// The game source's whole state: seedGameRandom of it carries on from here
+// (the level tool's solver keeps it in its snapshots).
+uint64_t gameRandomState();
 void seedEffectRandom(uint64_t seed);

@@ -1,0 +1,222 @@
+// level_play.cpp -- reading, writing and starting recorded plays.
+//
+// Depends on the level start (prepareLevel), the game random source, the
+// particle table and the atomic file writer.
+#include "game/level_play.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+
+#include "engine/core/file_utils.h"
+#include "engine/core/random.h"
+#include "engine/graphics/particles.h"
+#include "game/game_state.h"
+#include "game/messages.h"
+
+namespace {
+
+// A play file is small text: even a play of maxPlayFrames in stretches of a
+// frame would not be read whole, so anything larger is refused unread.
+constexpr std::streamoff maxPlayFileBytes = 64 << 20;
+
+bool isBlank(char ch) { return ch == ' ' || ch == '\t'; }
+
+// The blank-separated fields of a line.
+std::vector<std::string_view> splitFields(std::string_view line)
+{
+    std::vector<std::string_view> fields;
+    size_t p = 0;
+    while (p < line.size()) {
+        while (p < line.size() && isBlank(line[p])) p++;
+        const size_t start = p;
+        while (p < line.size() && !isBlank(line[p])) p++;
+        if (p > start) fields.push_back(line.substr(start, p - start));
+    }
+    return fields;
+}
+
+bool readAxis(std::string_view field, float& value)
+{
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+    return error == std::errc() && end == field.data() + field.size() && std::isfinite(value) && value >= -1 &&
+           value <= 1;
+}
+
+std::string shortestNumber(float value)
+{
+    if (value == 0) return "0";   // also for -0
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+}  // namespace
+
+int64_t playFrameCount(const LevelPlay& play)
+{
+    int64_t frames = 0;
+    for (const PlayStretch& stretch : play.stretches) frames += stretch.frames;
+    return frames;
+}
+
+LevelInput stretchInput(const PlayStretch& stretch, int32_t frame)
+{
+    LevelInput input;
+    input.axisX = stretch.axisX;
+    input.axisY = stretch.axisY;
+    input.jumpButton = stretch.jump ? (frame == 0 ? 1 : 2) : 0;
+    return input;
+}
+
+std::vector<LevelInput> playFrames(const LevelPlay& play)
+{
+    std::vector<LevelInput> frames;
+    frames.reserve(static_cast<size_t>(playFrameCount(play)));
+    for (const PlayStretch& stretch : play.stretches) {
+        for (int32_t i = 0; i < stretch.frames; i++) frames.push_back(stretchInput(stretch, i));
+    }
+    return frames;
+}
+
+void appendStretch(LevelPlay& play, const PlayStretch& stretch)
+{
+    if (stretch.frames <= 0) return;
+    if (!play.stretches.empty() && !stretch.jump) {
+        PlayStretch& last = play.stretches.back();
+        if (last.axisX == stretch.axisX && last.axisY == stretch.axisY && !last.jump &&
+            int64_t(last.frames) + stretch.frames <= maxStretchFrames) {
+            last.frames += stretch.frames;
+            return;
+        }
+    }
+    play.stretches.push_back(stretch);
+}
+
+bool parseLevelPlay(const std::string& text, LevelPlay& play, std::string& error)
+{
+    play = LevelPlay{};
+    if (text.find('\0') != std::string::npos) {
+        error = "not a text file (it holds a zero byte)";
+        return false;
+    }
+    int64_t frames = 0;
+    bool inHeader = true;
+    size_t p = 0;
+    for (int64_t lineNumber = 1; p < text.size(); lineNumber++) {
+        size_t end = text.find('\n', p);
+        if (end == std::string::npos) end = text.size();
+        std::string_view line(text.data() + p, end - p);
+        p = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        auto fail = [&](const std::string& what) {
+            error = "line " + std::to_string(lineNumber) + ": " + what;
+            return false;
+        };
+
+        const std::vector<std::string_view> fields = splitFields(line);
+        if (fields.empty()) {
+            inHeader = inHeader && play.notes.empty();
+            continue;
+        }
+        if (fields[0][0] == '#') {
+            if (inHeader) {
+                std::string_view note = line.substr(line.find('#') + 1);
+                if (!note.empty() && note[0] == ' ') note.remove_prefix(1);
+                play.notes.emplace_back(note);
+            }
+            continue;
+        }
+        inHeader = false;
+        if (fields.size() != 4) {
+            return fail("expected \"frames axisX axisY jump\", found " + std::to_string(fields.size()) + " field" +
+                        (fields.size() == 1 ? "" : "s"));
+        }
+        int64_t count = 0;
+        const auto [countEnd, countError] =
+            std::from_chars(fields[0].data(), fields[0].data() + fields[0].size(), count);
+        if (countError != std::errc() || countEnd != fields[0].data() + fields[0].size() || count < 1 ||
+            count > maxStretchFrames) {
+            return fail("the frame count \"" + std::string(fields[0]) + "\" is not a whole number from 1 to " +
+                        std::to_string(maxStretchFrames));
+        }
+        PlayStretch stretch;
+        stretch.frames = static_cast<int32_t>(count);
+        if (!readAxis(fields[1], stretch.axisX)) {
+            return fail("the stick's x \"" + std::string(fields[1]) + "\" is not a number from -1 to 1");
+        }
+        if (!readAxis(fields[2], stretch.axisY)) {
+            return fail("the stick's y \"" + std::string(fields[2]) + "\" is not a number from -1 to 1");
+        }
+        if (fields[3] != "-" && fields[3] != "j") {
+            return fail("the jump button \"" + std::string(fields[3]) + "\" is neither \"-\" nor \"j\"");
+        }
+        stretch.jump = fields[3] == "j";
+        frames += count;
+        if (frames > maxPlayFrames) return fail("the play is longer than " + std::to_string(maxPlayFrames) + " frames");
+        play.stretches.push_back(stretch);
+    }
+    return true;
+}
+
+bool readLevelPlay(const std::string& path, LevelPlay& play, std::string& error)
+{
+    play = LevelPlay{};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = std::strerror(errno);
+        return false;
+    }
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0) {
+        error = "cannot be read (not a regular file)";
+        return false;
+    }
+    if (size > maxPlayFileBytes) {
+        error = "too large for a play (" + std::to_string(size) + " bytes)";
+        return false;
+    }
+    in.seekg(0);
+    std::string text(static_cast<size_t>(size), '\0');
+    if (!in.read(text.data(), size)) {
+        error = "cannot be read";
+        return false;
+    }
+    return parseLevelPlay(text, play, error);
+}
+
+std::string formatLevelPlay(const LevelPlay& play)
+{
+    std::string text;
+    for (const std::string& note : play.notes) text += note.empty() ? "#\n" : "# " + note + "\n";
+    for (const PlayStretch& stretch : play.stretches) {
+        text += std::to_string(stretch.frames) + " " + shortestNumber(stretch.axisX) + " " +
+                shortestNumber(stretch.axisY) + (stretch.jump ? " j\n" : " -\n");
+    }
+    return text;
+}
+
+bool writeLevelPlay(const std::string& path, const LevelPlay& play, std::string& error)
+{
+    if (writeFileAtomically(path, formatLevelPlay(play))) return true;
+    error = std::strerror(errno != 0 ? errno : EIO);
+    return false;
+}
+
+void startLevelPlay(const std::string& mapPath)
+{
+    seedGameRandom(playSeed);
+    player = PLAYER{};
+    for (ENEMY& enemy : enemies) enemy = ENEMY{};
+    messageBox = MESSAGEBOX{};
+    ZENT_CLEARPARTICLES();
+    cheatDebug = 0;
+    cheatLevelSelect = 0;
+    cheatLives = 0;
+    cheatStep = 0;
+    currentLevel = 1;
+    prepareLevel(mapPath);
+}

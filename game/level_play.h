@@ -1,0 +1,65 @@
+// level_play.h -- recorded plays: a level's input, frame by frame, kept as
+// stretches of frames with the same stick and jump button. The game's level
+// frame update replays them without a window from a fixed random seed, so a
+// play reaches the same frame on every machine.
+//
+// The play file (levels/plays/N.play beside levels/N.map; README, "Making
+// levels"): plain text, one stretch a line, "frames axisX axisY jump":
+//   frames  a whole number of frames, 1 to maxStretchFrames;
+//   axisX   the stick's x, -1 (left) to 1 (right);
+//   axisY   the stick's y, -1 (up) to 1 (down);
+//   jump    "-" the jump button is up, "j" it goes down in the stretch's
+//           first frame and is held for the rest of it.
+// Fields are separated by spaces or tabs. Empty lines and lines whose first
+// non-blank character is "#" are notes. A play holds at most maxPlayFrames.
+//
+// Used by the level tool (tools/levels/) and the tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/level_loop.h"
+
+constexpr int64_t maxStretchFrames = 1000000;
+constexpr int64_t maxPlayFrames = 10000000;   // about 46 hours at 60 frames a second
+// The game random seed every play starts from.
+constexpr uint64_t playSeed = 1;
+
+struct PlayStretch {
+    int32_t frames = 0;
+    float axisX = 0, axisY = 0;
+    bool jump = false;
+};
+
+struct LevelPlay {
+    std::vector<std::string> notes;   // the lines of the header note, without their "# "
+    std::vector<PlayStretch> stretches;
+};
+
+// The number of frames in a play.
+int64_t playFrameCount(const LevelPlay& play);
+// Frame `frame` (0-based) of a stretch, as the level reads it.
+LevelInput stretchInput(const PlayStretch& stretch, int32_t frame);
+// Every frame of a play, in order.
+std::vector<LevelInput> playFrames(const LevelPlay& play);
+// Appends a stretch, joining it to the last one when they hold the same input
+// and the new one does not press the jump button again.
+void appendStretch(LevelPlay& play, const PlayStretch& stretch);
+
+// Reads a play from its text. On failure returns false with `error` as
+// "line N: what is wrong"; `play` then holds the lines before it.
+bool parseLevelPlay(const std::string& text, LevelPlay& play, std::string& error);
+// Reads a play file; a file that cannot be read is an error with its reason.
+bool readLevelPlay(const std::string& path, LevelPlay& play, std::string& error);
+// The play as text: the notes as "# " lines, then one line a stretch, with
+// the shortest numbers that read back to the same values.
+std::string formatLevelPlay(const LevelPlay& play);
+// Writes the play file whole through a temporary file beside it.
+bool writeLevelPlay(const std::string& path, const LevelPlay& play, std::string& error);
+
+// A level made ready for a play, as a new game starts it: the game random
+// seed set to playSeed, the player, the enemy table and the message as the
+// program starts them, no hidden mode, then prepareLevel of the map.
+void startLevelPlay(const std::string& mapPath);

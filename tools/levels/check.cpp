@@ -1,0 +1,320 @@
+// check.cpp -- vokri-level check: static checks of level files, reported as
+// "FILE:LINE:COLUMN: error|warning: text".
+//
+// The text is split into the rows the game's loader makes of it (at most
+// 1000 cells a row and 1000 rows; CR LF, a lone LF, or a lone CR that also
+// swallows the character after it), while lines and columns are counted as a
+// text editor shows them.
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string_view>
+
+#include "game/level_map.h"
+#include "game/pickups.h"
+#include "level_check.h"
+#include "level_tool.h"
+
+namespace {
+
+constexpr std::string_view levelCharacters = " x+esS'.=#%HMWE3*mROYGBDPKroygbdpk";
+constexpr std::string_view solidCharacters = "#%HMWE3";
+constexpr std::string_view enemyCharacters = "esS";
+constexpr std::string_view colourBlocks = "roygbdp";
+
+bool isOneOf(char ch, std::string_view set) { return ch != 0 && set.find(ch) != std::string_view::npos; }
+
+// One cell of a loader row and where its character stands in the file.
+struct CellText {
+    char ch = 0;
+    int32_t line = 0, column = 0;
+};
+
+struct LoadedRows {
+    std::vector<std::vector<CellText>> rows;   // rows[0] is row 1
+};
+
+std::string shown(char ch)
+{
+    const auto byte = static_cast<unsigned char>(ch);
+    if (ch == '\t') return "a tab";
+    if (byte >= 0x20 && byte < 0x7F) return std::string("\"") + ch + "\"";
+    char text[16];
+    std::snprintf(text, sizeof text, "byte 0x%02X", byte);
+    return text;
+}
+
+std::string colourName(char letter) { return CHAR2NAME(std::string_view(&letter, 1)); }
+
+std::string lowerCase(std::string text)
+{
+    for (char& ch : text) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+    return text;
+}
+
+class Checker {
+public:
+    explicit Checker(std::vector<LevelFinding>& findings) : findings(findings) {}
+
+    void run(const std::string& text)
+    {
+        readRows(text);
+        checkLineEnds(text);
+        checkCharacters();
+        checkStart();
+        checkKeyAndDoors();
+        checkColours();
+        std::stable_sort(findings.begin(), findings.end(), [](const LevelFinding& a, const LevelFinding& b) {
+            return a.line != b.line ? a.line < b.line : a.column < b.column;
+        });
+    }
+
+private:
+    std::vector<LevelFinding>& findings;
+    LoadedRows loaded;
+
+    void report(bool error, int32_t line, int32_t column, const std::string& text)
+    {
+        findings.push_back({error, line, column, text});
+    }
+
+    // The loader's rows, with the editor's line and column of every cell.
+    void readRows(const std::string& text)
+    {
+        int32_t line = 1, column = 1;
+        size_t p = 0;
+        // Steps over the line end at p, if there is one; false otherwise.
+        auto endLine = [&]() {
+            if (p >= text.size() || (text[p] != '\n' && text[p] != '\r')) return false;
+            if (text[p] == '\r' && p + 1 < text.size() && text[p + 1] != '\n') {
+                report(false, line, column,
+                       "a carriage return without a line feed: the game also swallows the " + shown(text[p + 1]) +
+                           " after it");
+            }
+            p += text[p] == '\r' ? 2 : 1;
+            line++;
+            column = 1;
+            return true;
+        };
+        while (p < text.size()) {
+            if (loaded.rows.size() == static_cast<size_t>(mapSize)) {
+                report(true, line, column,
+                       "more than " + std::to_string(mapSize) + " rows: the game never reads the text from here on");
+                return;
+            }
+            std::vector<CellText>& row = loaded.rows.emplace_back();
+            while (p < text.size() && text[p] != '\n' && text[p] != '\r' &&
+                   row.size() < static_cast<size_t>(mapSize)) {
+                row.push_back({text[p++], line, column++});
+            }
+            if (endLine() || p >= text.size()) continue;
+            // 1000 cells read and the line goes on.
+            if (text[p] == '\n' || text[p] == '\r') {
+                report(false, line, column,
+                       "a line of exactly " + std::to_string(mapSize) +
+                           " characters: the game reads an empty row after it, so every row below moves down by one");
+                endLine();
+                continue;
+            }
+            report(true, line, column,
+                   "a line longer than " + std::to_string(mapSize) +
+                       " characters: the game carries the rest over into rows of its own");
+            while (p < text.size() && text[p] != '\n' && text[p] != '\r') p++;
+            endLine();
+        }
+    }
+
+    void checkLineEnds(const std::string& text)
+    {
+        // The first kind of line end sets the file's style.
+        int32_t line = 1;
+        std::string_view style;
+        for (size_t p = 0; p < text.size(); p++) {
+            std::string_view end;
+            if (text[p] == '\r' && p + 1 < text.size() && text[p + 1] == '\n') {
+                end = "CR LF";
+                p++;
+            } else if (text[p] == '\n') {
+                end = "LF";
+            } else {
+                continue;
+            }
+            if (style.empty()) {
+                style = end;
+            } else if (end != style) {
+                report(false, line, 1,
+                       "mixed line ends: this line ends in " + std::string(end) + ", the first one in " +
+                           std::string(style));
+                return;
+            }
+            line++;
+        }
+    }
+
+    void checkCharacters()
+    {
+        std::array<int32_t, 256> seen{};
+        std::array<CellText, 256> first{};
+        int32_t enemiesSeen = 0;
+        for (const auto& row : loaded.rows) {
+            for (const CellText& cell : row) {
+                if (isOneOf(cell.ch, enemyCharacters) && ++enemiesSeen == maxEnemies + 1) {
+                    report(true, cell.line, cell.column,
+                           "more than " + std::to_string(maxEnemies) +
+                               " enemies: the game drops this one and every one after it");
+                }
+                if (isOneOf(cell.ch, levelCharacters)) continue;
+                const auto byte = static_cast<unsigned char>(cell.ch);
+                if (seen[byte]++ == 0) first[byte] = cell;
+            }
+        }
+        for (int i = 0; i < 256; i++) {
+            if (seen[i] == 0) continue;
+            const int32_t more = seen[i] - 1;
+            report(false, first[i].line, first[i].column,
+                   "unknown level character " + shown(static_cast<char>(i)) + ": an empty cell" +
+                       (more > 0 ? " (" + std::to_string(more) + " more in the file)" : ""));
+        }
+    }
+
+    char cellAt(int32_t row, int32_t column) const
+    {
+        if (row < 1 || row > static_cast<int32_t>(loaded.rows.size())) return 0;
+        const auto& cells = loaded.rows[static_cast<size_t>(row - 1)];
+        if (column < 1 || column > static_cast<int32_t>(cells.size())) return 0;
+        return cells[static_cast<size_t>(column - 1)].ch;
+    }
+
+    bool solidAt(int32_t row, int32_t column) const { return isOneOf(cellAt(row, column), solidCharacters); }
+
+    // A cell the ball cannot get into: solid on its left, its right and above.
+    bool shutIn(int32_t row, int32_t column) const
+    {
+        return solidAt(row, column - 1) && solidAt(row, column + 1) && solidAt(row - 1, column);
+    }
+
+    template <typename Visit>
+    void forEachCell(Visit visit) const
+    {
+        for (size_t r = 0; r < loaded.rows.size(); r++) {
+            for (size_t c = 0; c < loaded.rows[r].size(); c++) {
+                visit(static_cast<int32_t>(r + 1), static_cast<int32_t>(c + 1), loaded.rows[r][c]);
+            }
+        }
+    }
+
+    void checkStart()
+    {
+        std::vector<std::pair<int32_t, int32_t>> starts;   // row, column
+        forEachCell([&](int32_t row, int32_t column, const CellText& cell) {
+            if (cell.ch == 'x') starts.push_back({row, column});
+        });
+        if (starts.empty()) {
+            report(true, 1, 1, "no start \"x\": the ball has nowhere to begin");
+            return;
+        }
+        const auto [row, column] = starts.back();
+        const CellText& last = loaded.rows[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)];
+        if (starts.size() > 1) {
+            const CellText& firstStart =
+                loaded.rows[static_cast<size_t>(starts[0].first - 1)][static_cast<size_t>(starts[0].second - 1)];
+            report(false, last.line, last.column,
+                   std::to_string(starts.size()) + " starts \"x\" (the first at " + std::to_string(firstStart.line) +
+                       ":" + std::to_string(firstStart.column) + "): the last one wins");
+        }
+        // The ball drops from the start to the first solid cell below it.
+        int32_t standRow = row;
+        while (standRow < static_cast<int32_t>(loaded.rows.size()) && !solidAt(standRow + 1, column)) standRow++;
+        if (!solidAt(standRow + 1, column)) {
+            report(false, last.line, last.column,
+                   "no solid ground below the start in its column: the ball falls through the bottom of the "
+                   "wrapped world");
+        } else if (shutIn(standRow, column)) {
+            report(true, last.line, last.column,
+                   "the start \"x\" is inside solid blocks: the ball stands shut in on the left, the right and "
+                   "above");
+        }
+    }
+
+    void checkKeyAndDoors()
+    {
+        bool key = false, door = false;
+        forEachCell([&](int32_t row, int32_t column, const CellText& cell) {
+            if (cell.ch == 'K') key = true;
+            if (cell.ch != 'k') return;
+            door = true;
+            if (shutIn(row, column)) {
+                report(true, cell.line, cell.column,
+                       "the exit door \"k\" is inside solid blocks: shut in on the left, the right and above");
+            } else if (!solidAt(row + 1, column) && !isOneOf(cellAt(row + 1, column), colourBlocks)) {
+                report(false, cell.line, cell.column,
+                       "the exit door \"k\" has no ground under it: the ball opens a door only while standing in it");
+            }
+        });
+        if (!key) report(true, 1, 1, "no key \"K\": the exit door never opens");
+        if (!door) report(true, 1, 1, "no exit door \"k\": the level cannot be finished");
+    }
+
+    void checkColours()
+    {
+        std::array<const CellText*, 256> firstOf{};
+        forEachCell([&](int32_t, int32_t, const CellText& cell) {
+            const auto byte = static_cast<unsigned char>(cell.ch);
+            if (!firstOf[byte]) firstOf[byte] = &cell;
+        });
+        for (char block : colourBlocks) {
+            const char orb = static_cast<char>(block - 'a' + 'A');
+            const CellText* blockCell = firstOf[static_cast<unsigned char>(block)];
+            const CellText* orbCell = firstOf[static_cast<unsigned char>(orb)];
+            const std::string name = lowerCase(colourName(block));
+            if (blockCell && !orbCell) {
+                report(true, blockCell->line, blockCell->column,
+                       name + " blocks \"" + block + "\" but no " + name + " orb \"" + orb +
+                           "\": they never become solid");
+            }
+            if (orbCell && !blockCell) {
+                report(false, orbCell->line, orbCell->column,
+                       "a " + name + " orb \"" + orb + "\" but no " + name + " blocks \"" + block +
+                           "\" for it to release");
+            }
+        }
+    }
+};
+
+}  // namespace
+
+std::vector<LevelFinding> checkLevelText(const std::string& text)
+{
+    std::vector<LevelFinding> findings;
+    Checker(findings).run(text);
+    return findings;
+}
+
+std::vector<LevelFinding> checkLevelFile(const std::string& path)
+{
+    std::string text, error;
+    if (!readLevelText(path, text, error)) return {{true, 1, 1, "cannot read the level: " + error}};
+    return checkLevelText(text);
+}
+
+std::string formatFinding(const std::string& path, const LevelFinding& finding)
+{
+    return path + ":" + std::to_string(finding.line) + ":" + std::to_string(finding.column) + ": " +
+           (finding.error ? "error: " : "warning: ") + finding.text;
+}
+
+int runCheck(const ToolArguments& arguments, std::ostream& out, std::ostream& err)
+{
+    if (arguments.empty()) {
+        err << "usage: vokri-level check FILE...\n";
+        return exitUsage;
+    }
+    bool errors = false;
+    for (const std::string& path : arguments) {
+        for (const LevelFinding& finding : checkLevelFile(path)) {
+            out << formatFinding(path, finding) << "\n";
+            errors = errors || finding.error;
+        }
+    }
+    return errors ? exitFailure : exitSuccess;
+}

@@ -1,0 +1,41 @@
+// level_solver.h -- the search behind vokri-level solve: a play that takes the
+// ball from the level's start (or from the end of a given play) to the exit
+// door, found by trying held inputs on the game's own level frame update.
+//
+// The search is best first over steps of a few frames of one held input. A
+// state is kept only when the ball comes to a place, speed and set of
+// letters that no state before it had (the enemies close to the ball
+// count as part of the place); states in which the ball is hit are dropped.
+// The next state tried is the one with the most letters collected, then the
+// shortest play plus the cells still to go to the nearest thing it needs
+// (an orb it has not got, the key, or the door once the key is taken),
+// counted on the map's free cells with climbs dearer than falls.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/level_play.h"
+#include "level_tool.h"
+
+struct SolveOptions {
+    double seconds = 60;           // time allowed for the search
+    LevelPlay from;                // the search starts at the end of this play
+    int32_t stepFrames = 6;        // frames of one held input
+    size_t memoryBytes = size_t(3) << 30;   // the states kept may use this much
+};
+
+struct SolveResult {
+    bool found = false;
+    LevelPlay play;                // from + the found steps, shortened
+    ReplayResult replay;           // the play replayed from a fresh start
+    int64_t statesExplored = 0;    // states whose steps were tried
+    int64_t statesKept = 0;        // new states reached
+    int64_t framesSimulated = 0;
+    double seconds = 0;
+    double searchSeconds = 0;      // the search alone, without the shortening
+    int64_t framesBeforeShortening = 0;
+    std::string failure;           // why no play was found
+};
+
+SolveResult solveLevel(const std::string& mapPath, const SolveOptions& options);

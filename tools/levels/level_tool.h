@@ -1,0 +1,63 @@
+// level_tool.h -- the commands of vokri-level, the level author's toolkit,
+// over the game's own level loader and level frame update.
+//
+// Each command takes its arguments (without the program and command names),
+// writes its report to `out` and its complaints to `err`, and returns the
+// program's exit status.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "game/level_play.h"
+
+using ToolArguments = std::vector<std::string>;
+
+int runCheck(const ToolArguments& arguments, std::ostream& out, std::ostream& err);
+int runReplay(const ToolArguments& arguments, std::ostream& out, std::ostream& err);
+int runSolve(const ToolArguments& arguments, std::ostream& out, std::ostream& err);
+
+// Exit statuses shared by the commands.
+constexpr int exitSuccess = 0;
+constexpr int exitFailure = 1;   // the level has errors, the play does not reach the door, no play found
+constexpr int exitUsage = 2;     // wrong arguments, or a file that cannot be read or written
+
+// A level file read whole for the tool. False with the reason when it is
+// missing, unreadable, not a regular file or holds zero bytes (binary).
+bool readLevelText(const std::string& path, std::string& text, std::string& error);
+// A play file read for a command: false after writing "PLAY: reason" to err.
+bool readPlayForTool(const std::string& path, LevelPlay& play, std::ostream& err);
+
+// How a play ended.
+struct ReplayResult {
+    bool doorReached = false;
+    bool gameOver = false;
+    int64_t frames = 0;        // the frame of the door or of the game over, else the play's length
+    double x = 0, y = 0;       // the ball at the end
+    int32_t lives = 0;
+    int32_t livesLost = 0;
+    int64_t score = 0;
+    int32_t dots = 0;
+    std::string collected;
+    std::string missing;       // what the level still held back at the end, in words
+};
+
+// The ball's position after each frame of a replay.
+struct BallPoint {
+    double x = 0, y = 0;
+};
+
+// Replays a play on the level at `mapPath` (startLevelPlay, then one
+// updateLevelFrame a frame) until the door, a game over or its last frame.
+// `path`, when given, receives the ball's position after every frame.
+ReplayResult replayPlay(const std::string& mapPath, const LevelPlay& play, std::vector<BallPoint>* path = nullptr);
+// The one-line report of a replay, without the file names.
+std::string describeReplay(const ReplayResult& result);
+// Frames as play time, "m:ss.hh" at 60 frames a second.
+std::string playTime(int64_t frames);
+
+// The map column or row of a world position, as the game addresses cells.
+int32_t ballColumn(double x);
+int32_t ballRow(double y);

@@ -1,0 +1,36 @@
+// main.cpp -- vokri-level's entry: the command named by the first argument.
+#include <iostream>
+
+#include "level_tool.h"
+
+namespace {
+
+const char* const usage =
+    "usage: vokri-level COMMAND ...\n"
+    "  check FILE...                                 static checks of level files\n"
+    "  replay FILE PLAY                              runs a recorded play; status 0 when it reaches the door\n"
+    "  solve FILE [-o PLAY] [--seconds N] [--from PLAY]\n"
+    "                                                searches for a play that reaches the door\n"
+    "  picture FILE -o PNG [PLAY]                    an overview picture, with the ball's path of a play\n"
+    "  watch FILE PLAY [--frames DIR [--every N]]    plays a recorded play in the game's window\n";
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::cerr << usage;
+        return exitUsage;
+    }
+    const std::string command = argv[1];
+    const ToolArguments arguments(argv + 2, argv + argc);
+    if (command == "check") return runCheck(arguments, std::cout, std::cerr);
+    if (command == "replay") return runReplay(arguments, std::cout, std::cerr);
+    if (command == "solve") return runSolve(arguments, std::cout, std::cerr);
+    if (command == "-h" || command == "--help" || command == "help") {
+        std::cout << usage;
+        return exitSuccess;
+    }
+    std::cerr << "vokri-level: unknown command \"" << command << "\"\n" << usage;
+    return exitUsage;
+}

@@ -1,0 +1,173 @@
+// replay.cpp -- vokri-level replay: a recorded play run through the game's
+// level frame update from the play seed, and its one-line result.
+//
+// Depends on the play reader, the level start and frame update, the map.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/numbers.h"
+#include "game/game_state.h"
+#include "game/level_map.h"
+#include "game/pickups.h"
+#include "level_tool.h"
+
+namespace {
+
+// Level files are at most 1000 rows of 1000 characters and their line ends;
+// anything much larger is not a level.
+constexpr off_t maxLevelFileBytes = 4 << 20;
+
+bool holds(const std::string& text, char letter) { return text.find(letter) != std::string::npos; }
+
+// What the level still holds back when a play ends: the orbs left on the
+// map, and the key or the door.
+std::string stillMissing(const PLAYER& ball)
+{
+    std::string orbs;
+    bool keyLeft = false;
+    const int32_t rows = std::clamp(mapHeight, 1, mapSize);
+    const int32_t columns = std::clamp(mapWidth, 1, mapSize);
+    for (int32_t column = 1; column <= columns; column++) {
+        for (int32_t row = 1; row <= rows; row++) {
+            const TILE& cell = levelMap[column][row];
+            if (!cell.item) continue;
+            if (cell.symbol == 'K') keyLeft = true;
+            if (colourOrbLetters.find(cell.symbol) != std::string_view::npos && !holds(orbs, cell.symbol) &&
+                !holds(ball.collected, cell.symbol)) {
+                orbs += cell.symbol;
+            }
+        }
+    }
+    std::string missing;
+    auto add = [&](const std::string& what) { missing += (missing.empty() ? "" : ", ") + what; };
+    if (!holds(ball.collected, 'K')) add(keyLeft ? "the key" : "the key (none is left on the map)");
+    else add("the exit door");
+    for (char orb : orbs) add(CHAR2NAME(std::string_view(&orb, 1)) + " orb");
+    return missing;
+}
+
+}  // namespace
+
+int32_t ballColumn(double x) { return mapCellIndex(x); }
+int32_t ballRow(double y) { return mapCellIndex(y); }
+
+bool readLevelText(const std::string& path, std::string& text, std::string& error)
+{
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        error = S_ISDIR(status.st_mode) ? "is a directory" : "not a regular file";
+        return false;
+    }
+    if (status.st_size > maxLevelFileBytes) {
+        error = "too large for a level (" + std::to_string(status.st_size) + " bytes)";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = std::strerror(errno);
+        return false;
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (in.bad()) {
+        error = "cannot be read";
+        return false;
+    }
+    text = content.str();
+    const size_t zero = text.find('\0');
+    if (zero != std::string::npos) {
+        error = "not a level file: a binary file (zero byte at offset " + std::to_string(zero) + ")";
+        return false;
+    }
+    return true;
+}
+
+bool readPlayForTool(const std::string& path, LevelPlay& play, std::ostream& err)
+{
+    std::string error;
+    if (readLevelPlay(path, play, error)) return true;
+    err << path << ": " << error << "\n";
+    return false;
+}
+
+std::string playTime(int64_t frames)
+{
+    const int64_t hundredths = (frames * 100 + 30) / 60;
+    char text[48];
+    std::snprintf(text, sizeof text, "%lld:%02lld.%02lld", static_cast<long long>(hundredths / 6000),
+                  static_cast<long long>(hundredths / 100 % 60), static_cast<long long>(hundredths % 100));
+    return text;
+}
+
+ReplayResult replayPlay(const std::string& mapPath, const LevelPlay& play, std::vector<BallPoint>* path)
+{
+    startLevelPlay(mapPath);
+    const int32_t startLives = player.lives;
+    ReplayResult result;
+    if (path) path->clear();
+    for (const PlayStretch& stretch : play.stretches) {
+        for (int32_t i = 0; i < stretch.frames && !exitReached && !gameOver; i++) {
+            updateLevelFrame(stretchInput(stretch, i));
+            if (path) path->push_back({player.x, player.y});
+        }
+        if (exitReached || gameOver) break;
+    }
+    result.doorReached = exitReached != 0;
+    result.gameOver = gameOver != 0 && !result.doorReached;
+    result.frames = levelFrames;
+    result.x = player.x;
+    result.y = player.y;
+    result.lives = player.lives;
+    result.livesLost = std::max(0, startLives - player.lives);
+    result.score = player.score;
+    result.dots = player.dots;
+    result.collected = player.collected;
+    if (!result.doorReached) result.missing = stillMissing(player);
+    return result;
+}
+
+std::string describeReplay(const ReplayResult& r)
+{
+    std::ostringstream line;
+    const std::string colours = r.collected.empty() ? "none" : r.collected;
+    if (r.doorReached) {
+        line << "door reached at frame " << r.frames << " (time " << playTime(r.frames) << "), score " << r.score
+             << ", dots " << r.dots << ", lives lost " << r.livesLost << ", colours collected " << colours;
+        return line.str();
+    }
+    line << (r.gameOver ? "game over at frame " : "play ended at frame ") << r.frames << " (time "
+         << playTime(r.frames) << ") without reaching the door: ball at column " << ballColumn(r.x) << " row "
+         << ballRow(r.y) << " (x " << roundToInt(r.x) << ", y " << roundToInt(r.y) << "), lives " << r.lives
+         << " (lost " << r.livesLost << "), colours collected " << colours << "; still missing: " << r.missing;
+    return line.str();
+}
+
+int runReplay(const ToolArguments& arguments, std::ostream& out, std::ostream& err)
+{
+    if (arguments.size() != 2) {
+        err << "usage: vokri-level replay FILE PLAY\n";
+        return exitUsage;
+    }
+    const std::string& mapPath = arguments[0];
+    std::string text, error;
+    if (!readLevelText(mapPath, text, error)) {
+        err << mapPath << ": " << error << "\n";
+        return exitUsage;
+    }
+    LevelPlay play;
+    if (!readPlayForTool(arguments[1], play, err)) return exitUsage;
+    const ReplayResult result = replayPlay(mapPath, play);
+    out << mapPath << ": " << describeReplay(result) << "\n";
+    return result.doorReached ? exitSuccess : exitFailure;
+}
