@@ -17,6 +17,7 @@
 #include "game/game_state.h"
 #include "game/hidden_modes.h"
 #include "game/level_loop.h"
+#include "game/level_play.h"
 #include "game/pickups.h"
 #include "game/save_file.h"
 #include "replay.h"
@@ -64,12 +65,15 @@ TEST_F(Campaign, EveryLevelIsClearedInOneGameAndTheEndingFollows)
     while (next == AfterClear::NextLevel) {
         const int32_t level = currentLevel;
         const std::string name = "level " + std::to_string(level);
-        const std::vector<LevelInput> play =
-            readReplay(VOKRI_SOURCE_DIR "/levels/plays/" + std::to_string(level) + ".play");
+        const std::vector<LevelInput> play = readReplay(level);
         ASSERT_FALSE(play.empty()) << name << " has no recorded play";
 
-        // A recorded play is its input from a fixed seed of the game's random source.
-        seedGameRandom(1);
+        // A recorded play is its input from the play seed and the enemy table
+        // as the program starts it (bouncers keep the speeds of the records
+        // they reuse, which would shift every bouncer of the level against
+        // the recording); the rest of the game goes on as it stands.
+        seedGameRandom(playSeed);
+        for (ENEMY& enemy : enemies) enemy = ENEMY{};
         const int32_t livesBefore = player.lives;
         const int64_t scoreBefore = player.score;
         prepareLevel(levelFilePath(level));
