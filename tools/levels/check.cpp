@@ -107,13 +107,17 @@ private:
                    row.size() < static_cast<size_t>(mapSize)) {
                 row.push_back({text[p++], line, column++});
             }
-            if (endLine() || p >= text.size()) continue;
-            // 1000 cells read and the line goes on.
+            if (row.size() < static_cast<size_t>(mapSize) || p >= text.size()) {
+                endLine();
+                continue;
+            }
+            // 1000 cells read: the row ends here whatever comes next.
             if (text[p] == '\n' || text[p] == '\r') {
                 report(false, line, column,
                        "a line of exactly " + std::to_string(mapSize) +
                            " characters: the game reads an empty row after it, so every row below moves down by one");
                 endLine();
+                loaded.rows.emplace_back();
                 continue;
             }
             report(true, line, column,
@@ -274,8 +278,8 @@ private:
             }
             if (orbCell && !blockCell) {
                 report(false, orbCell->line, orbCell->column,
-                       "a " + name + " orb \"" + orb + "\" but no " + name + " blocks \"" + block +
-                           "\" for it to release");
+                       "the " + name + " orb \"" + orb + "\" has no " + name + " blocks \"" + block +
+                           "\" to release");
             }
         }
     }

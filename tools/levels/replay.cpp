@@ -85,9 +85,22 @@ bool readLevelText(const std::string& path, std::string& text, std::string& erro
         return false;
     }
     text = content.str();
+    // A level is text: a zero byte, or many control or non-ASCII bytes,
+    // make it some other kind of file.
     const size_t zero = text.find('\0');
     if (zero != std::string::npos) {
-        error = "not a level file: a binary file (zero byte at offset " + std::to_string(zero) + ")";
+        error = "not a level file: binary data (a zero byte at offset " + std::to_string(zero) + ")";
+        return false;
+    }
+    size_t control = 0, high = 0;
+    for (char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if ((byte < 0x20 && ch != '\n' && ch != '\r' && ch != '\t') || byte == 0x7F) control++;
+        if (byte >= 0x80) high++;
+    }
+    if (control * 20 > text.size() || (control + high) * 10 > text.size() * 3) {
+        error = "not a level file: binary data (" + std::to_string(control + high) + " of " +
+                std::to_string(text.size()) + " bytes are not plain text)";
         return false;
     }
     return true;

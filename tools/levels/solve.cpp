@@ -39,8 +39,11 @@ PlayStretch actionStretch(int32_t action, int32_t frames)
 {
     PlayStretch stretch;
     stretch.frames = frames;
-    stretch.axisX = static_cast<float>(action % 3 - 1);
-    stretch.axisY = static_cast<float>(action / 3 % 3 - 1);
+    // The stick at rest and straight sideways come first: of two inputs that
+    // lead to the same state, the search keeps the first.
+    constexpr float positions[3] = {0, 1, -1};
+    stretch.axisX = positions[action % 3];
+    stretch.axisY = -positions[action / 3 % 3];
     stretch.jump = action >= 9;
     return stretch;
 }
@@ -330,6 +333,14 @@ void shorten(LevelState& level, const LevelSnapshot& start, std::vector<PlayStre
     for (size_t i = steps.size(); i-- > 0 && secondsSince(began) < seconds;) {
         std::vector<PlayStretch> candidate = steps;
         candidate.erase(candidate.begin() + static_cast<std::ptrdiff_t>(i));
+        if (stillReaches(candidate)) steps = std::move(candidate);
+    }
+    // A stick pushed sideways and up or down reads more simply as sideways
+    // alone, where the play allows it.
+    for (size_t i = 0; i < steps.size() && secondsSince(began) < seconds; i++) {
+        if (steps[i].axisX == 0 || steps[i].axisY == 0) continue;
+        std::vector<PlayStretch> candidate = steps;
+        candidate[i].axisY = 0;
         if (stillReaches(candidate)) steps = std::move(candidate);
     }
     for (size_t i = 0; i < steps.size() && secondsSince(began) < seconds; i++) {

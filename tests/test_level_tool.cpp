@@ -1,0 +1,304 @@
+// The level author's toolkit: the play files, the static checks of level
+// files, replays of the shipped plays through the program, the solver on
+// tiny levels made here and on the shipped levels, and the overview picture.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/level_play.h"
+#include "level_check.h"
+#include "level_solver.h"
+#include "level_tool.h"
+#include "replay.h"
+#include "test_support.h"
+
+namespace {
+
+class LevelTool : public ::testing::Test {
+protected:
+    std::string dir;
+
+    void SetUp() override { dir = makeTempDir(); }
+    void TearDown() override { removeTree(dir); }
+
+    std::string level(const std::string& name, const std::vector<std::string>& rows)
+    {
+        std::string text;
+        for (const std::string& row : rows) text += row + "\n";
+        const std::string path = dir + "/" + name + ".map";
+        writeFile(path, text);
+        return path;
+    }
+
+    static RunResult tool(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), VOKRI_LEVEL_TOOL);
+        return runProgram(arguments);
+    }
+};
+
+TEST_F(LevelTool, PlayFilesReadBackAndRefuseWhatIsNotAPlay)
+{
+    LevelPlay play;
+    std::string error;
+    ASSERT_TRUE(parseLevelPlay("# Level 9\n#  two blanks\n\n# a later note\n3 1 0 -\r\n 2\t-0.5 1 j \n", play, error))
+        << error;
+    EXPECT_EQ(play.notes, (std::vector<std::string>{"Level 9", " two blanks"}));
+    ASSERT_EQ(play.stretches.size(), 2u);
+    EXPECT_EQ(playFrameCount(play), 5);
+    const std::vector<LevelInput> frames = playFrames(play);
+    ASSERT_EQ(frames.size(), 5u);
+    EXPECT_EQ(frames[2].axisX, 1);
+    EXPECT_EQ(frames[2].jumpButton, 0);
+    EXPECT_EQ(frames[3].axisX, -0.5f);
+    EXPECT_EQ(frames[3].axisY, 1);
+    EXPECT_EQ(frames[3].jumpButton, 1);   // pressed in the stretch's first frame
+    EXPECT_EQ(frames[4].jumpButton, 2);   // then held
+    EXPECT_EQ(formatLevelPlay(play), "# Level 9\n#  two blanks\n3 1 0 -\n2 -0.5 1 j\n");
+
+    // Written and read again, a play is the same, its numbers to the bit.
+    play.stretches.push_back({7, 0.1f, -0.3333333f, false});
+    const std::string path = dir + "/9.play";
+    ASSERT_TRUE(writeLevelPlay(path, play, error)) << error;
+    LevelPlay again;
+    ASSERT_TRUE(readLevelPlay(path, again, error)) << error;
+    ASSERT_EQ(again.stretches.size(), 3u);
+    EXPECT_EQ(again.stretches[2].axisY, -0.3333333f);
+    EXPECT_EQ(formatLevelPlay(again), formatLevelPlay(play));
+
+    // Joining: equal stretches without a new press become one.
+    LevelPlay joined;
+    appendStretch(joined, {4, 1, 0, false});
+    appendStretch(joined, {2, 1, 0, false});
+    appendStretch(joined, {3, 1, 0, true});
+    appendStretch(joined, {3, 1, 0, true});
+    appendStretch(joined, {0, 0, 0, false});
+    EXPECT_EQ(formatLevelPlay(joined), "6 1 0 -\n3 1 0 j\n3 1 0 j\n");
+
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"5 1 0\n", "line 1: expected \"frames axisX axisY jump\", found 3 fields"},
+        {"# note\n0 1 0 -\n", "line 2: the frame count \"0\" is not a whole number from 1 to 1000000"},
+        {"1.5 1 0 -\n", "line 1: the frame count \"1.5\" is not a whole number"},
+        {"1000001 0 0 -\n", "line 1: the frame count \"1000001\""},
+        {"3 1.5 0 -\n", "line 1: the stick's x \"1.5\" is not a number from -1 to 1"},
+        {"3 0 nan -\n", "line 1: the stick's y \"nan\""},
+        {"3 0 0 J\n", "line 1: the jump button \"J\" is neither"},
+        {"3 0 0 - extra\n", "found 5 fields"},
+        {"3 0 0 -\0\n", "not a text file"},
+    };
+    for (const Case& c : cases) {
+        const std::string text(c.text, std::string_view(c.text).size() + (std::string_view(c.error) == "not a text file"));
+        EXPECT_FALSE(parseLevelPlay(text, play, error)) << c.text;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " gave: " << error;
+    }
+    std::string tooLong;
+    for (int i = 0; i < 11; i++) tooLong += "1000000 0 0 -\n";
+    EXPECT_FALSE(parseLevelPlay(tooLong, play, error));
+    EXPECT_EQ(error, "line 11: the play is longer than 10000000 frames");
+    EXPECT_FALSE(readLevelPlay(dir + "/none.play", play, error));
+    EXPECT_EQ(error, "No such file or directory");
+}
+
+TEST_F(LevelTool, CheckFindsEachFaultOnceWithItsPlace)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> findings;   // "LINE:COLUMN: error|warning: the text's start"
+    };
+    const std::string sound = "x K k\n#####\n";
+    const Case cases[] = {
+        {"sound", sound, {}},
+        {"no start", " K k\n#####\n", {"1:1: error: no start \"x\""}},
+        {"two starts", "x K kx\n######\n", {"1:6: warning: 2 starts \"x\" (the first at 1:1): the last one wins"}},
+        {"no key", "x   k\n#####\n", {"1:1: error: no key \"K\""}},
+        {"no door", "x K\n#####\n", {"1:1: error: no exit door \"k\""}},
+        {"blocks without their orb", "x K k\n##rr#\n##yy#\n", {"2:3: error: red blocks \"r\" but no red orb \"R\"",
+                                                              "3:3: error: yellow blocks \"y\" but no yellow orb"}},
+        {"orb without blocks", "xGK k\n#####\n", {"1:2: warning: the green orb \"G\" has no green blocks \"g\""}},
+        {"unknown characters", "x\tK k?\n###?##\n",
+         {"1:2: warning: unknown level character a tab: an empty cell",
+          "1:6: warning: unknown level character \"?\": an empty cell (1 more in the file)"}},
+        {"mixed line ends", "x K k\r\n#####\n", {"2:1: warning: mixed line ends: this line ends in LF"}},
+        // The swallowed "#" leaves the door without its ground.
+        {"lone carriage return", "x K k\r#####\n", {"1:5: warning: the exit door \"k\" has no ground under it",
+                                                   "1:6: warning: a carriage return without a line feed: the game "
+                                                   "also swallows the \"#\" after it"}},
+        {"start over nothing", "x K k\n  ###\n", {"1:1: warning: no solid ground below the start in its column"}},
+        {"start shut in", "###\n#x#K k\n#######\n", {"2:2: error: the start \"x\" is inside solid blocks"}},
+        {"door shut in", "x K ###\n    #k#\n#######\n", {"2:6: error: the exit door \"k\" is inside solid blocks"}},
+        {"door in the air", "x K k\n#### \n", {"1:5: warning: the exit door \"k\" has no ground under it"}},
+        {"too many enemies", "x K k" + std::string(201, 'e') + "\n" + std::string(210, '#') + "\n",
+         {"1:206: error: more than 200 enemies"}},
+        {"long line", "x K k" + std::string(996, ' ') + "\n#####\n",
+         {"1:1001: error: a line longer than 1000 characters"}},
+        // The empty row moves the ground away from under the door.
+        {"line of 1000", "x K k" + std::string(995, ' ') + "\n#####\n",
+         {"1:5: warning: the exit door \"k\" has no ground under it",
+          "1:1001: warning: a line of exactly 1000 characters: the game reads an empty row after it"}},
+        {"too many rows", sound + std::string(999, '\n') + "#\n", {"1001:1: error: more than 1000 rows"}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<LevelFinding> findings = checkLevelText(c.text);
+        ASSERT_EQ(findings.size(), c.findings.size()) << c.name << ": " << (findings.empty() ? "" : findings[0].text);
+        for (size_t i = 0; i < findings.size(); i++) {
+            const std::string shown = formatFinding("L", findings[i]);
+            EXPECT_EQ(shown.rfind("L:" + c.findings[i], 0), 0u) << c.name << " gave: " << shown;
+        }
+    }
+}
+
+TEST_F(LevelTool, CheckProgramReportsFilesAndItsStatus)
+{
+    const std::string sound = level("sound", {"x K k", "#####"});
+    const std::string broken = level("broken", {"x K  ", "#####"});
+    writeFile(dir + "/binary.map", std::string("x K k\0\x01\x02", 8));
+
+    RunResult run = tool({"check", sound});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "");
+    run = tool({"check", sound, broken, dir + "/none.map", dir + "/binary.map", dir});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(splitLines(run.out), (std::vector<std::string>{
+                                       broken + ":1:1: error: no exit door \"k\": the level cannot be finished",
+                                       dir + "/none.map:1:1: error: cannot read the level: No such file or directory",
+                                       dir + "/binary.map:1:1: error: cannot read the level: not a level file: binary "
+                                             "data (a zero byte at offset 5)",
+                                       dir + ":1:1: error: cannot read the level: is a directory",
+                                   }));
+    // Warnings alone do not fail a level.
+    EXPECT_EQ(tool({"check", level("warned", {"x K kx", "######"})}).exitCode, 0);
+    EXPECT_EQ(tool({"check"}).exitCode, 2);
+}
+
+TEST_F(LevelTool, ShippedPlaysReachTheirDoorsAtTheirFrames)
+{
+    struct Case {
+        int32_t level;
+        const char* line;
+    };
+    const Case cases[] = {
+        {1, "door reached at frame 572 (time 0:09.53), score 365, dots 13, lives lost 0, colours collected RK"},
+        {2, "door reached at frame 600 (time 0:10.00), score 710, dots 10, lives lost 0, colours collected GBK"},
+        {3, "door reached at frame 892 (time 0:14.87), score 1045, dots 9, lives lost 0, colours collected YOPK"},
+    };
+    for (const Case& c : cases) {
+        const RunResult run = tool({"replay", shippedLevelPath(c.level), shippedPlayPath(c.level)});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, shippedLevelPath(c.level) + ": " + c.line + "\n");
+    }
+
+    // Cut short, the play of level 1 ends after the red orb, short of the key.
+    LevelPlay play;
+    std::string error;
+    ASSERT_TRUE(readLevelPlay(shippedPlayPath(1), play, error));
+    play.stretches.resize(5);
+    const std::string shortPlay = dir + "/short.play";
+    ASSERT_TRUE(writeLevelPlay(shortPlay, play, error));
+    RunResult run = tool({"replay", shippedLevelPath(1), shortPlay});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.out.find(": play ended at frame 474 (time 0:07.90) without reaching the door: ball at column "),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("lives 5 (lost 0), colours collected R; still missing: the key\n"), std::string::npos)
+        << run.out;
+
+    // Into the spikes until the lives run out.
+    const std::string spikes = level("spikes", {"x                     k", "##MMMMMMMMMMMMMMMMMMMM##"});
+    writeFile(dir + "/right.play", "100000 1 0 -\n");
+    run = tool({"replay", spikes, dir + "/right.play"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out.find(spikes + ": game over at frame "), 0u) << run.out;
+    EXPECT_NE(run.out.find("still missing: the key (none is left on the map)"), std::string::npos) << run.out;
+
+    writeFile(dir + "/bad.play", "10 1 0 -\n10 2 0 -\n");
+    run = tool({"replay", spikes, dir + "/bad.play"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, dir + "/bad.play: line 2: the stick's x \"2\" is not a number from -1 to 1\n");
+    EXPECT_EQ(tool({"replay", dir + "/none.map", dir + "/right.play"}).exitCode, 2);
+}
+
+TEST_F(LevelTool, SolverFindsPlaysThroughTinyLevels)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"corridor", {"#          #", "# x  K   k #", "############"}},
+        {"gap", {"#                   #", "# x  K       k     #", "########   #########", "       #MMM#        ",
+                 "       #####        "}},
+        {"orb and bridge", {"#                        #", "# x  R      K       k    #", "######rrrrrrrr###########",
+                            "     #MMMMMMMM#           ", "     ##########           "}},
+        {"key up a ladder", {"#           #", "#   K       #", "#  ####=    #", "#      =    #", "# x    =  k #",
+                             "#############"}},
+    };
+    for (const Case& c : cases) {
+        const std::string path = level(c.name, c.rows);
+        SolveOptions options;
+        options.seconds = 30;
+        const SolveResult result = solveLevel(path, options);
+        ASSERT_TRUE(result.found) << c.name << ": " << result.failure;
+        EXPECT_GT(result.statesExplored, 0) << c.name;
+        EXPECT_LE(playFrameCount(result.play), result.framesBeforeShortening) << c.name;
+        // The proof: a fresh replay of the play reaches the door, on its last frame.
+        const ReplayResult replay = replayPlay(path, result.play);
+        EXPECT_TRUE(replay.doorReached) << c.name;
+        EXPECT_EQ(replay.frames, playFrameCount(result.play)) << c.name;
+        EXPECT_NE(replay.collected.find('K'), std::string::npos) << c.name;
+    }
+
+    // A door walled off from the ball: every state is tried, and the report
+    // says how far the ball got.
+    const std::string walled = level("walled", {"############", "#      #   #", "# x  K #k  #", "############"});
+    SolveOptions options;
+    options.seconds = 30;
+    const SolveResult result = solveLevel(walled, options);
+    EXPECT_FALSE(result.found);
+    EXPECT_EQ(result.failure.find("every state the ball can reach without being hit was tried"), 0u)
+        << result.failure;
+    EXPECT_NE(result.failure.find("the farthest state: letters collected K, ball at column "), std::string::npos)
+        << result.failure;
+}
+
+TEST_F(LevelTool, SolverProgramWritesPlaysThatReplay)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the shipped levels are solved in the plain build only";
+#endif
+    for (int32_t n = 1; n <= 3; n++) {
+        const std::string out = dir + "/" + std::to_string(n) + ".play";
+        const RunResult run = tool({"solve", shippedLevelPath(n), "-o", out, "--seconds", "60"});
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find(": solved: door reached at frame "), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(" states explored, "), std::string::npos) << run.out;
+        const RunResult replay = tool({"replay", shippedLevelPath(n), out});
+        EXPECT_EQ(replay.exitCode, 0) << replay.out;
+    }
+
+    // From the end of the first stretches of level 1's play: the written play
+    // starts with them.
+    LevelPlay start;
+    std::string error;
+    ASSERT_TRUE(readLevelPlay(shippedPlayPath(1), start, error));
+    start.stretches.resize(3);
+    ASSERT_TRUE(writeLevelPlay(dir + "/start.play", start, error));
+    const RunResult run =
+        tool({"solve", shippedLevelPath(1), "--from", dir + "/start.play", "-o", dir + "/whole.play"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    LevelPlay whole;
+    ASSERT_TRUE(readLevelPlay(dir + "/whole.play", whole, error));
+    ASSERT_GE(whole.stretches.size(), 3u);
+    for (size_t i = 0; i < 2; i++) {
+        EXPECT_EQ(whole.stretches[i].frames, start.stretches[i].frames);
+        EXPECT_EQ(whole.stretches[i].axisX, start.stretches[i].axisX);
+    }
+    EXPECT_EQ(tool({"replay", shippedLevelPath(1), dir + "/whole.play"}).exitCode, 0);
+}
+
+}  // namespace
