@@ -18,6 +18,7 @@ using ToolArguments = std::vector<std::string>;
 int runCheck(const ToolArguments& arguments, std::ostream& out, std::ostream& err);
 int runReplay(const ToolArguments& arguments, std::ostream& out, std::ostream& err);
 int runSolve(const ToolArguments& arguments, std::ostream& out, std::ostream& err);
+int runPicture(const ToolArguments& arguments, std::ostream& out, std::ostream& err);
 
 // Exit statuses shared by the commands.
 constexpr int exitSuccess = 0;
@@ -27,6 +28,8 @@ constexpr int exitUsage = 2;     // wrong arguments, or a file that cannot be re
 // A level file read whole for the tool. False with the reason when it is
 // missing, unreadable, not a regular file or holds zero bytes (binary).
 bool readLevelText(const std::string& path, std::string& text, std::string& error);
+// A level file a command works on: false after writing "FILE: reason" to err.
+bool levelReadableForTool(const std::string& path, std::ostream& err);
 // A play file read for a command: false after writing "PLAY: reason" to err.
 bool readPlayForTool(const std::string& path, LevelPlay& play, std::ostream& err);
 

@@ -106,6 +106,14 @@ bool readLevelText(const std::string& path, std::string& text, std::string& erro
     return true;
 }
 
+bool levelReadableForTool(const std::string& path, std::ostream& err)
+{
+    std::string text, error;
+    if (readLevelText(path, text, error)) return true;
+    err << path << ": " << error << "\n";
+    return false;
+}
+
 bool readPlayForTool(const std::string& path, LevelPlay& play, std::ostream& err)
 {
     std::string error;
@@ -173,11 +181,7 @@ int runReplay(const ToolArguments& arguments, std::ostream& out, std::ostream& e
         return exitUsage;
     }
     const std::string& mapPath = arguments[0];
-    std::string text, error;
-    if (!readLevelText(mapPath, text, error)) {
-        err << mapPath << ": " << error << "\n";
-        return exitUsage;
-    }
+    if (!levelReadableForTool(mapPath, err)) return exitUsage;
     LevelPlay play;
     if (!readPlayForTool(arguments[1], play, err)) return exitUsage;
     const ReplayResult result = replayPlay(mapPath, play);

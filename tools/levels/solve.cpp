@@ -402,6 +402,16 @@ SolveResult solveLevel(const std::string& mapPath, const SolveOptions& options)
         for (const PlayStretch& stretch : steps) frames += stretch.frames;
         result.framesBeforeShortening = playFrameCount(options.from) + frames;
         shorten(search.level(), search.start(), steps, std::max(2.0, options.seconds / 10));
+        // A shorter start reaches the door sooner: the frames after it go.
+        int64_t keep = tryFromStart(search.level(), search.start(), steps) - search.start().levelFrames;
+        for (size_t i = 0; i < steps.size(); i++) {
+            if (keep <= 0) {
+                steps.resize(i);
+                break;
+            }
+            steps[i].frames = static_cast<int32_t>(std::min<int64_t>(steps[i].frames, keep));
+            keep -= steps[i].frames;
+        }
     }
     // The proof: the whole play from a fresh start of the level.
     result.play = joinedPlay(options.from, steps);
@@ -447,11 +457,8 @@ int runSolve(const ToolArguments& arguments, std::ostream& out, std::ostream& er
         err << usage;
         return exitUsage;
     }
-    std::string text, error;
-    if (!readLevelText(mapPath, text, error)) {
-        err << mapPath << ": " << error << "\n";
-        return exitUsage;
-    }
+    if (!levelReadableForTool(mapPath, err)) return exitUsage;
+    std::string error;
     if (!fromPath.empty() && !readPlayForTool(fromPath, options.from, err)) return exitUsage;
 
     const SolveResult result = solveLevel(mapPath, options);
