@@ -110,7 +110,7 @@ bool parseLevelPlay(const std::string& text, LevelPlay& play, std::string& error
         if (end == std::string::npos) end = text.size();
         std::string_view line(text.data() + p, end - p);
         p = end + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         auto fail = [&](const std::string& what) {
             error = "line " + std::to_string(lineNumber) + ": " + what;
             return false;

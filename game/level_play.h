@@ -3,15 +3,9 @@
 // frame update replays them without a window from a fixed random seed, so a
 // play reaches the same frame on every machine.
 //
-// The play file (levels/plays/N.play beside levels/N.map; README, "Making
-// levels"): plain text, one stretch a line, "frames axisX axisY jump":
-//   frames  a whole number of frames, 1 to maxStretchFrames;
-//   axisX   the stick's x, -1 (left) to 1 (right);
-//   axisY   the stick's y, -1 (up) to 1 (down);
-//   jump    "-" the jump button is up, "j" it goes down in the stretch's
-//           first frame and is held for the rest of it.
-// Fields are separated by spaces or tabs. Empty lines and lines whose first
-// non-blank character is "#" are notes. A play holds at most maxPlayFrames.
+// The play file, levels/plays/N.play beside levels/N.map, is described for
+// level authors in README.md ("Making levels", "Plays"): one stretch a line,
+// "frames axisX axisY jump", and "#" notes.
 //
 // Used by the level tool (tools/levels/) and the tests.
 #pragma once

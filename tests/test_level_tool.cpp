@@ -3,9 +3,11 @@
 // tiny levels made here and on the shipped levels, and the overview picture.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "engine/platform/png_decoder.h"
 #include "game/level_play.h"
 #include "level_check.h"
 #include "level_solver.h"
@@ -264,6 +266,18 @@ TEST_F(LevelTool, SolverFindsPlaysThroughTinyLevels)
         << result.failure;
     EXPECT_NE(result.failure.find("the farthest state: letters collected K, ball at column "), std::string::npos)
         << result.failure;
+
+    // The program says so, writes no play, and leaves the way to the
+    // farthest state beside it, which takes the key.
+    const RunResult run = tool({"solve", walled, "-o", dir + "/walled.play", "--seconds", "30"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out.find(walled + ": no play found: every state the ball can reach"), 0u) << run.out;
+    EXPECT_NE(run.out.find("is in " + dir + "/walled.play.farthest\n"), std::string::npos) << run.out;
+    LevelPlay farthest;
+    std::string error;
+    EXPECT_FALSE(readLevelPlay(dir + "/walled.play", farthest, error));
+    ASSERT_TRUE(readLevelPlay(dir + "/walled.play.farthest", farthest, error)) << error;
+    EXPECT_EQ(replayPlay(walled, farthest).collected, "K");
 }
 
 TEST_F(LevelTool, SolverProgramWritesPlaysThatReplay)
@@ -299,6 +313,69 @@ TEST_F(LevelTool, SolverProgramWritesPlaysThatReplay)
         EXPECT_EQ(whole.stretches[i].axisX, start.stretches[i].axisX);
     }
     EXPECT_EQ(tool({"replay", shippedLevelPath(1), dir + "/whole.play"}).exitCode, 0);
+}
+
+TEST_F(LevelTool, PictureShowsTheLevelAndThePath)
+{
+    // Cells of 16 pixels: the start in column 3 and the door in column 7 of
+    // row 2, the ground in row 3.
+    const std::string path = level("tiny", {"#       #", "# x K k #", "#########"});
+    writeFile(dir + "/right.play", "40 1 0 -\n");
+    const std::string png = dir + "/tiny.png";
+    const RunResult run = tool({"picture", path, "-o", png, dir + "/right.play"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(splitLines(run.out)[0], png + ": 144 x 48 pixels, 9 x 3 cells of 16 pixels, 0 enemies, 1 items marked");
+
+    Image* picture = pngDecodeImage(png);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->width, 144);
+    ASSERT_EQ(picture->height, 48);
+    auto at = [&](int32_t x, int32_t y) { return picture->row(y)[x] & 0x00FFFFFFu; };
+    auto red = [](uint32_t p) { return int(p >> 16 & 0xFF); };
+    auto green = [](uint32_t p) { return int(p >> 8 & 0xFF); };
+    auto blue = [](uint32_t p) { return int(p & 0xFF); };
+    EXPECT_EQ(at(24, 8), 0x0A0A14u);   // an empty cell
+    const uint32_t ground = at(56, 40);
+    EXPECT_GT(red(ground), 60);        // the ground block's grey front
+    EXPECT_LT(std::abs(red(ground) - blue(ground)), 40);
+    const uint32_t start = at(52, 24);   // the start's green ring, 12 pixels right of its centre
+    EXPECT_GT(green(start), 200);
+    EXPECT_LT(red(start), 100);
+    const uint32_t door = at(116, 24);   // the door's yellow ring
+    EXPECT_GT(red(door), 200);
+    EXPECT_GT(green(door), 150);
+    EXPECT_LT(blue(door), 100);
+    const uint32_t trail = at(56, 24);   // the ball's path, between the start and the key
+    EXPECT_GT(blue(trail), 180);
+    EXPECT_LT(red(trail), 80);
+    pngReleaseImage(picture);
+
+    EXPECT_EQ(tool({"picture", path}).exitCode, 2);
+    EXPECT_EQ(tool({"picture", path, "-o", dir + "/no/such/folder.png"}).exitCode, 2);
+}
+
+TEST_F(LevelTool, WatchWritesTheGamesFrames)
+{
+    if (!getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    const std::string path = level("tiny", {"#         #", "# x K  k  #", "###########"});
+    writeFile(dir + "/right.play", "30 1 0 -\n20 -1 0 -\n");
+    const RunResult run = tool({"watch", path, dir + "/right.play", "--frames", dir + "/frames", "--every", "20"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find(dir + "/frames: 4 frames written\n"), std::string::npos) << run.out;   // 0, 20, 40 and the last
+    for (const char* name : {"frame_000000.png", "frame_000020.png", "frame_000040.png", "frame_000050.png"}) {
+        Image* frame = pngDecodeImage(dir + "/frames/" + name);
+        ASSERT_NE(frame, nullptr) << name;
+        EXPECT_EQ(frame->width, 960);
+        EXPECT_EQ(frame->height, 600);
+        // The HUD's white letters stand on the first rows whatever the level shows.
+        int32_t bright = 0;
+        for (int32_t y = 0; y < 60; y++) {
+            for (int32_t x = 0; x < frame->width; x++) bright += (frame->row(y)[x] & 0xFFu) > 200;
+        }
+        EXPECT_GT(bright, 100) << name;
+        pngReleaseImage(frame);
+    }
+    EXPECT_EQ(tool({"watch", path, dir + "/right.play", "--every", "20"}).exitCode, 2);
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ struct SolveResult {
     double searchSeconds = 0;      // the search alone, without the shortening
     int64_t framesBeforeShortening = 0;
     std::string failure;           // why no play was found
+    LevelPlay farthestPlay;        // then: from + the steps to the farthest state reached
 };
 
 SolveResult solveLevel(const std::string& mapPath, const SolveOptions& options);

@@ -19,6 +19,7 @@ int runCheck(const ToolArguments& arguments, std::ostream& out, std::ostream& er
 int runReplay(const ToolArguments& arguments, std::ostream& out, std::ostream& err);
 int runSolve(const ToolArguments& arguments, std::ostream& out, std::ostream& err);
 int runPicture(const ToolArguments& arguments, std::ostream& out, std::ostream& err);
+int runWatch(const ToolArguments& arguments, std::ostream& out, std::ostream& err);
 
 // Exit statuses shared by the commands.
 constexpr int exitSuccess = 0;

@@ -28,6 +28,7 @@ int main(int argc, char** argv)
     if (command == "replay") return runReplay(arguments, std::cout, std::cerr);
     if (command == "solve") return runSolve(arguments, std::cout, std::cerr);
     if (command == "picture") return runPicture(arguments, std::cout, std::cerr);
+    if (command == "watch") return runWatch(arguments, std::cout, std::cerr);
     if (command == "-h" || command == "--help" || command == "help") {
         std::cout << usage;
         return exitSuccess;

@@ -184,12 +184,13 @@ private:
 void levelExtent(int32_t& columns, int32_t& rows)
 {
     columns = 1;
-    rows = std::clamp(mapHeight, 1, mapSize);
-    for (int32_t row = 1; row <= rows; row++) {
-        for (int32_t column = mapSize; column > columns; column--) {
+    rows = 1;
+    for (int32_t row = 1; row <= std::clamp(mapHeight, 1, mapSize); row++) {
+        for (int32_t column = mapSize; column >= 1; column--) {
             const char symbol = levelMap[column][row].symbol;
             if (symbol != 0 && symbol != '\n' && symbol != '\r') {
-                columns = column;
+                columns = std::max(columns, column);
+                rows = row;
                 break;
             }
         }

@@ -186,6 +186,7 @@ struct Farthest {
     int32_t distance = GoalDistances::unreachable;
     int32_t column = 0, row = 0;
     std::string collected;
+    int32_t node = 0;
 };
 
 class Search {
@@ -259,6 +260,7 @@ public:
     const LevelSnapshot& start() const { return root; }
     LevelState& level() { return state; }
     const Farthest& farthest() const { return best; }
+    std::vector<PlayStretch> stepsToFarthest() const { return stepsTo(best.node); }
 
     static std::string seconds(double value)
     {
@@ -290,7 +292,7 @@ private:
         const int32_t distance = goals.goals() > 0 ? goals.at(player.x, player.y) : 0;
         const int32_t letters = lettersCollected(player);
         if (letters > best.letters || (letters == best.letters && distance < best.distance)) {
-            best = {letters, distance, ballColumn(player.x), ballRow(player.y), player.collected};
+            best = {letters, distance, ballColumn(player.x), ballRow(player.y), player.collected, node};
         }
         const double depth = nodes[static_cast<size_t>(node)].depth;
         return -1e9 * letters + depth + 2.0 * std::min(distance, 1000000);
@@ -395,6 +397,7 @@ SolveResult solveLevel(const std::string& mapPath, const SolveOptions& options)
                 why << ", with no free way to " << (holds(best.collected, 'K') ? "an exit door" : "an orb or the key");
             }
             result.failure = why.str();
+            result.farthestPlay = joinedPlay(options.from, search.stepsToFarthest());
             result.seconds = secondsSince(start);
             return result;
         }
@@ -468,6 +471,19 @@ int runSolve(const ToolArguments& arguments, std::ostream& out, std::ostream& er
     if (!result.found) {
         report << mapPath << ": no play found: " << result.failure << " (" << Search::seconds(result.seconds)
                << " s)\n";
+        // The way to the farthest state, for a search that goes on from it
+        // with --from, or for a look at it with picture or watch.
+        if (!outputPath.empty() && !result.farthestPlay.stretches.empty()) {
+            LevelPlay farthest = result.farthestPlay;
+            farthest.notes = {"Level " + mapPath + " played to the farthest state vokri-level solve reached."};
+            const std::string path = outputPath + ".farthest";
+            if (writeLevelPlay(path, farthest, error)) {
+                report << "  the play to the farthest state (" << playFrameCount(farthest) << " frames) is in "
+                       << path << "\n";
+            } else {
+                err << path << ": cannot write the play: " << error << "\n";
+            }
+        }
         return exitFailure;
     }
     LevelPlay play = result.play;
