@@ -300,6 +300,14 @@ void drawLevelFrame()
     drawPopUp();
 }
 
+AfterClear advanceAfterClear(std::string* saveFailure)
+{
+    if (isLastLevel(currentLevel)) return hiddenModeOn() ? AfterClear::HiddenModeEnd : AfterClear::Ending;
+    currentLevel++;
+    saveClearedGame(saveFailure);
+    return AfterClear::NextLevel;
+}
+
 LevelOutcome runLevelLoop()
 {
     for (;;) {
@@ -352,14 +360,17 @@ GameEnd playGame()
         addPoints(player, bonus);
         MESSAGE("LEVEL " + std::to_string(currentLevel) + " CLEAR!\r\nBONUS " + std::to_string(bonus) + " POINTS", 1,
                 player);
-        if (isLastLevel(currentLevel)) {
-            if (!hiddenModeOn()) return GameEnd::Finished;
-            MESSAGE("GAME OVER\r\n \r\nTry again without cheating!", 1, player);
-            return GameEnd::Lost;
+        std::string saveFailure;
+        switch (advanceAfterClear(&saveFailure)) {
+            case AfterClear::NextLevel:
+                // NOTE: the player must not go on believing the progress is kept.
+                if (!saveFailure.empty()) MESSAGE(saveFailureMessage(saveFailure), 1, player);
+                continue;
+            case AfterClear::Ending:
+                return GameEnd::Finished;
+            case AfterClear::HiddenModeEnd:
+                MESSAGE("GAME OVER\r\n \r\nTry again without cheating!", 1, player);
+                return GameEnd::Lost;
         }
-        currentLevel++;
-        // NOTE: the player must not go on believing the progress is kept.
-        std::string failure;
-        if (!saveClearedGame(&failure) && !failure.empty()) MESSAGE(saveFailureMessage(failure), 1, player);
     }
 }

@@ -92,6 +92,13 @@ void restartPenalty();
 // Points for clearing level n.
 int64_t levelClearBonus(int32_t level);
 
+enum class AfterClear { NextLevel, Ending, HiddenModeEnd };
+// After a cleared level's bonus and panel: without a file for the next level,
+// the ending (or, in a hidden mode, the end that asks for a game without
+// it); otherwise currentLevel becomes the next level and the save record is
+// written as saveClearedGame does, a failure's reason left in saveFailure.
+AfterClear advanceAfterClear(std::string* saveFailure = nullptr);
+
 enum class LevelOutcome { Cleared, Lost, Restart, Quit };
 // Runs the frame loop of the level that levelStart prepared until it is
 // cleared or lost. Ends the program when the window is closed.
