@@ -18,6 +18,7 @@
 #include "engine/graphics/text.h"
 #include "engine/graphics/texture.h"
 #include "engine/platform/window.h"
+#include "engine/graphics/quads.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ bool startEngine()
 std::vector<uint32_t> readBuffer(GLenum buffer)
 {
     std::vector<uint32_t> pixels(screenWidth * screenHeight);
+    flushQuadBatch();
     glFinish();
     glReadBuffer(buffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
