@@ -16,7 +16,8 @@
 // Each size runs in a child process of its own (the engine starts once per
 // process) on a private virtual display larger than full HD, which the
 // benchmark starts itself. "bench_level_frame LEVELFILE..." searches only
-// the given level files for the busy view.
+// the given level files for the busy view; VOKRI_BENCH_FRAMES sets the frames
+// of each measurement and VOKRI_BENCH_SIZE one size to measure alone.
 #include <GL/gl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -211,7 +212,7 @@ int measure(int width, int height, const std::vector<std::string>& levels, int f
     loadMedia(VOKRI_GAME_DIR);
     // The search needs the media: cells without a texture are not drawn.
     const View busy = busiestView(levels);
-    if (width == 640) {
+    if (width == 640 || getenv("VOKRI_BENCH_SIZE")) {
         printf("busy_view: %s at %.0f,%.0f with %d enemies and %d cells\n",
                std::filesystem::path(busy.level).filename().c_str(), busy.x, busy.y, busy.enemies, busy.cells);
     }
@@ -273,7 +274,17 @@ int main(int argc, char** argv)
         fprintf(stderr, "bench_level_frame: no virtual display (Xvfb) could be started\n");
         return 1;
     }
-    for (auto [width, height] : {std::pair{640, 400}, std::pair{1280, 800}, std::pair{1920, 1080}}) {
+    // VOKRI_BENCH_SIZE=WIDTHxHEIGHT measures that size alone (for a profiler).
+    std::vector<std::pair<int, int>> sizes = {{640, 400}, {1280, 800}, {1920, 1080}};
+    if (const char* size = getenv("VOKRI_BENCH_SIZE")) {
+        int width = 0, height = 0;
+        if (sscanf(size, "%dx%d", &width, &height) != 2 || width < 320 || height < 200) {
+            fprintf(stderr, "bench_level_frame: VOKRI_BENCH_SIZE is WIDTHxHEIGHT, at least 320x200\n");
+            return 1;
+        }
+        sizes = {{width, height}};
+    }
+    for (auto [width, height] : sizes) {
         Rates rates;
         if (!runSize(width, height, levels, frames, rates)) {
             fprintf(stderr, "bench_level_frame: the %dx%d run failed\n", width, height);

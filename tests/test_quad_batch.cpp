@@ -10,6 +10,7 @@
 #include "draw_support.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/particles.h"
+#include "engine/graphics/primitives.h"
 #include "engine/graphics/quads.h"
 #include "engine/graphics/screen_capture.h"
 #include "engine/graphics/sprites.h"
@@ -46,7 +47,7 @@ struct Scene {
 // drawn back small; then more quads over it.
 void drawScene(Scene& scene)
 {
-    DrawTest::clearScreen(0xFF102030u);
+    ZENT_CLS(0x10, 0x20, 0x30, 255);
     ZENT_CAMERA(0, 0, 10, -30, 0, 0, 0);
     const int32_t blends[3] = {1, 13, 7};
     for (int32_t row = 0; row < 6; row++) {
@@ -126,7 +127,9 @@ TEST_F(QuadBatchTest, FlushLeavesTheStateOfTheLastQuad)
     // The state is set as the quads are queued; the colour at the flush.
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
-    EXPECT_EQ(engine.boundTexture, textures[texture].glName);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(bound, textures[texture].glName);
     flushQuadBatch();
     GLfloat color[4] = {};
     glGetFloatv(GL_CURRENT_COLOR, color);
