@@ -63,6 +63,7 @@ void drawScene(Scene& scene)
     }
     ZENT_QUAD(-60, -40, 60, 40, 10, scene.lines, 0, 1, 0, 3, 2, 0.25f, 0.5f, 3, 0, 0xC0FFFFFFu);
     ZENT_QUAD(-100, 20, -20, 80, -5, scene.cells, 5, 0, 1, 1, 1, 0, 0, 1, 1, 0x80FFFFFFu);
+    ZENT_QUAD(-150, -95, 150, 95, 20, scene.lines, 0, 0, 0, 1, 1, 0, 0, 1, 1, 0x00FFFFFFu);
     ZENT_PRINT(-140, -80, 0, "BATCH 123\r\nquads", 1, 1, 0, 1, 0xFFFFFF80u, -1, 0, 0);
 
     ZENT_CLEARPARTICLES();
@@ -145,4 +146,22 @@ TEST_F(QuadBatchTest, FlushLeavesTheStateOfTheLastQuad)
     EXPECT_EQ(wrap, GL_REPEAT);
     EXPECT_EQ(rgbAt(0, 0), 0x102030u);
     glDisable(GL_DEPTH_TEST);
+}
+
+TEST_F(QuadBatchTest, FullyTransparentQuadsLeaveNoPixelExceptWithoutAlphaTest)
+{
+    const int32_t texture = makeSheet(16, 16, 1, 1, stripes);
+    for (int32_t blend : {0, 1, 3, 9, 13, -1, 7}) {
+        clearScreen(0xFF204060u);
+        const std::vector<uint32_t> before = readScreen();
+        // Through OpenGL as one quad at a time, and through the batch.
+        ZENT_RENDER(-40, 0, 0, 0, 0, texture, 0, 0, 2, 2, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, blend, 0, 0x00FFFFFFu, 0);
+        ZENT_QUAD(20, -20, 60, 20, 0, texture, 0, 0, 0, 1, 1, 0, 0, blend, 0, 0x00FFFFFFu);
+        const std::vector<uint32_t> after = readScreen();
+        const bool left = after[100 * windowWidth + 120] != before[100 * windowWidth + 120];
+        const bool right = after[100 * windowWidth + 200] != before[100 * windowWidth + 200];
+        EXPECT_EQ(left, blend == 7) << "blend " << blend;
+        EXPECT_EQ(right, blend == 7) << "blend " << blend;
+    }
+    ZENT_SETBLENDMODE(0);
 }

@@ -172,10 +172,27 @@ void setQuadState(const TEXTURE& slot, int32_t blend, GLint wrapS, GLint wrapT, 
 void batchQuad(const TEXTURE& slot, int32_t blend, GLint wrapS, GLint wrapT, bool depthTest,
                const GLfloat positions[12], const double coords[8], uint32_t color)
 {
+    if (!quadBatching) {
+        flushQuadBatch();
+        setQuadState(slot, blend, wrapS, wrapT, depthTest);
+        setColor(color);
+        const GLfloat* p = positions;
+        GLQUAD3D(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], p[10], p[11], coords[0], coords[1],
+                 coords[2], coords[3], coords[4], coords[5], coords[6], coords[7]);
+        return;
+    }
     const BatchKey key{slot.glName, wrapS, wrapT, blend, depthTest};
     if (!joinsBatch(key)) setQuadState(slot, blend, wrapS, wrapT, depthTest);
+    // A fully transparent colour leaves every fragment an alpha of 0, which
+    // the alpha test of every blend mode but 7 throws away (the lights, when
+    // on, give the vertices an alpha of their own): nothing to draw, only
+    // the state and the colour to leave behind.
+    if ((color >> 24) == 0 && blend != 7 && !glIsEnabled(GL_LIGHTING)) {
+        if (batch.quads == 0) setColor(color);
+        else batch.lastColor = color;
+        return;
+    }
     queueQuad(positions, coords, color);
-    if (!quadBatching) flushQuadBatch();
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ struct TEXTURE;
 // and the frame sync before the frame is shown. Code outside the engine that
 // reads pixels or changes OpenGL state itself calls it before doing so.
 void flushQuadBatch();
-// False draws every quad as it comes, as if flushed after each: the same
-// pixels, one draw call a quad.
+// False draws every quad as it comes, one draw call a quad with its own
+// colour and nothing skipped: the same pixels, for comparisons.
 extern bool quadBatching;
 
 // Sets the OpenGL blend function, blending and alpha test for a blend mode
