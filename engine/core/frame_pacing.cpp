@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
@@ -127,7 +128,10 @@ void drawFrameRateCounter()
     // this much; a unit more on every side covers their soft edges.
     const float nearer = engine.cameraZ != -10 ? engine.cameraZ / (engine.cameraZ + 10) : 1;
     const float left = (x - 4 * size - 1) * nearer;
-    const float right = (x + (9 * static_cast<float>(digits.size()) + 3) * size + 1) * nearer;
+    // Wide enough for five characters ("999.5" with frame skipping on) at
+    // least, so that a wider old number is covered too.
+    const float characters = static_cast<float>(std::max<size_t>(digits.size(), 5));
+    const float right = (x + (9 * characters + 3) * size + 1) * nearer;
     const float top = (y - 4 * size - 1) * nearer, bottom = (y + 20 * size + 1) * nearer;
     ZENT_BOX(left, top, right, bottom, 7, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255);
     ZENT_PRINT(x, y, -10, digits, size, size, 0, -1, 0x80FFFFFFu, -1, 0, 0);
