@@ -125,7 +125,7 @@ TEST_F(QuadBatchTest, FlushLeavesTheStateOfTheLastQuad)
     const int32_t texture = makeSolid(16, 16, 0xFFFFFFFFu);
     ZENT_QUAD(-10, -10, 10, 10, 0, texture, 0, 0, 0, 1, 1, 0, 0, 1, 1, 0xFF102030u);
     ZENT_QUAD(20, -10, 40, 10, 0, texture, 0, 0, 0, 2, 1, 0, 0, 1, 1, 0x80405060u);
-    // The state, colour included, is set as the quads are queued.
+    // The state is set as the quads are queued; the colour at the flush.
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
     GLint bound = 0;

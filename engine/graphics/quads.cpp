@@ -101,37 +101,38 @@ void endQuadPasses(int32_t passes, GLint wrapS, GLint wrapT)
 // lighting, viewport and the rest cannot change under queued quads.
 //
 // The queued quads are drawn as the same four-vertex triangle strips as one
-// quad at a time (one multi-draw call), with their colour set once by
-// glColor4ub and the normal (0, 1, 0): the rasteriser sees the very same
-// triangles with the very same inputs, so the pixels do not change. The
-// colour is part of the key rather than a vertex array, since a colour that
-// varies per vertex keeps the software renderer off its fast paths for
-// flat-coloured triangles; the quads of a map share theirs.
+// quad at a time (one multi-draw call), with the colour that glColor4ub would
+// have given them as a vertex colour, and the normal (0, 1, 0): the
+// rasteriser sees the very same triangles, so the pixels do not change.
 struct BatchKey {
     int32_t glName = -1;
     GLint wrapS = 0, wrapT = 0;
     int32_t blend = 0;
     bool depthTest = false;
-    uint32_t color = 0;
 
     bool operator==(const BatchKey& other) const
     {
         return glName == other.glName && wrapS == other.wrapS && wrapT == other.wrapT && blend == other.blend &&
-               depthTest == other.depthTest && color == other.color;
+               depthTest == other.depthTest;
     }
 };
 
 struct QuadBatch {
     BatchKey key;
     int32_t quads = 0;
+    uint32_t lastColor = 0;
     std::vector<GLfloat> positions;  // 3 a vertex
     std::vector<GLfloat> coords;     // 2 a vertex
+    std::vector<GLfloat> colors;     // 4 a vertex
     std::vector<GLfloat> normals;    // 3 a vertex, all (0, 1, 0); only grows
     std::vector<GLint> firsts;
     std::vector<GLsizei> counts;  // all 4; only grows
 };
 
 QuadBatch batch;
+
+// glColor4ub stores each channel as the byte over 255.
+GLfloat colorChannel(uint32_t byte) { return static_cast<GLfloat>(byte & 0xFFu) / 255.0f; }
 
 // Whether a quad with `key` may join the open batch; when it may not, the
 // batch is drawn and the caller sets the quad's state afresh.
@@ -143,19 +144,23 @@ bool joinsBatch(const BatchKey& key)
     return false;
 }
 
-void queueQuad(const GLfloat positions[12], const double coords[8])
+void queueQuad(const GLfloat positions[12], const double coords[8], uint32_t color)
 {
     batch.positions.insert(batch.positions.end(), positions, positions + 12);
     for (int i = 0; i < 8; i++) batch.coords.push_back(static_cast<GLfloat>(coords[i]));
+    const GLfloat rgba[4] = {colorChannel(color >> 16), colorChannel(color >> 8), colorChannel(color),
+                             colorChannel(color >> 24)};
+    for (int i = 0; i < 4; i++) batch.colors.insert(batch.colors.end(), rgba, rgba + 4);
     batch.firsts.push_back(batch.quads * 4);
     batch.quads++;
+    batch.lastColor = color;
 }
 
-// The state a single-pass quad is drawn with, set as one quad at a time sets it.
-void setQuadState(const TEXTURE& slot, int32_t blend, GLint wrapS, GLint wrapT, bool depthTest, uint32_t color)
+// The state a single-pass quad is drawn with, set as one quad at a time sets
+// it (the colour aside: it goes with the vertices and is set at the flush).
+void setQuadState(const TEXTURE& slot, int32_t blend, GLint wrapS, GLint wrapT, bool depthTest)
 {
     glColorMask(1, 1, 1, 1);
-    setColor(color);
     glEnable(GL_TEXTURE_2D);
     if (blend != engine.blendMode) ZENT_SETBLENDMODE(blend);
     bindSlot(slot);
@@ -169,20 +174,25 @@ void batchQuad(const TEXTURE& slot, int32_t blend, GLint wrapS, GLint wrapT, boo
 {
     if (!quadBatching) {
         flushQuadBatch();
-        setQuadState(slot, blend, wrapS, wrapT, depthTest, color);
+        setQuadState(slot, blend, wrapS, wrapT, depthTest);
+        setColor(color);
         const GLfloat* p = positions;
         GLQUAD3D(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], p[10], p[11], coords[0], coords[1],
                  coords[2], coords[3], coords[4], coords[5], coords[6], coords[7]);
         return;
     }
-    const BatchKey key{slot.glName, wrapS, wrapT, blend, depthTest, color};
-    if (!joinsBatch(key)) setQuadState(slot, blend, wrapS, wrapT, depthTest, color);
+    const BatchKey key{slot.glName, wrapS, wrapT, blend, depthTest};
+    if (!joinsBatch(key)) setQuadState(slot, blend, wrapS, wrapT, depthTest);
     // A fully transparent colour leaves every fragment an alpha of 0, which
     // the alpha test of every blend mode but 7 throws away (the lights, when
     // on, give the vertices an alpha of their own): nothing to draw, only
-    // the state to leave behind, which is set by now.
-    if ((color >> 24) == 0 && blend != 7 && !glIsEnabled(GL_LIGHTING)) return;
-    queueQuad(positions, coords);
+    // the state and the colour to leave behind.
+    if ((color >> 24) == 0 && blend != 7 && !glIsEnabled(GL_LIGHTING)) {
+        if (batch.quads == 0) setColor(color);
+        else batch.lastColor = color;
+        return;
+    }
+    queueQuad(positions, coords, color);
 }
 
 }  // namespace
@@ -200,16 +210,22 @@ void flushQuadBatch()
     glEnableClientState(GL_NORMAL_ARRAY);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
     glNormalPointer(GL_FLOAT, 0, batch.normals.data());
     glTexCoordPointer(2, GL_FLOAT, 0, batch.coords.data());
     glVertexPointer(3, GL_FLOAT, 0, batch.positions.data());
+    glColorPointer(4, GL_FLOAT, 0, batch.colors.data());
     glMultiDrawArrays(GL_TRIANGLE_STRIP, batch.firsts.data(), batch.counts.data(), batch.quads);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    // The current colour as the last quad left it.
+    setColor(batch.lastColor);
     batch.quads = 0;
     batch.positions.clear();
     batch.coords.clear();
+    batch.colors.clear();
     batch.firsts.clear();
 }
 

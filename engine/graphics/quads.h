@@ -14,8 +14,7 @@
 struct TEXTURE;
 
 // Draws the quads that ZENT_QUAD and ZENT_3DQUAD have queued, if any. They
-// queue quads that share texture, wrap modes, blend mode, depth test and
-// colour;
+// queue quads that share texture, wrap modes, blend mode and depth test;
 // every other routine of the engine that touches OpenGL calls this first,
 // and the frame sync before the frame is shown. Code outside the engine that
 // reads pixels or changes OpenGL state itself calls it before doing so.
