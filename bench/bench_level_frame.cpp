@@ -1,17 +1,33 @@
 // bench_level_frame -- frames per second of the running level under
-// "-benchmark" (no frame limit, no vertical sync) at 640 x 400 and 1280 x 800,
-// beside a bare clear-and-swap loop on the same window. Each size runs in a
-// child process of its own, since the engine starts once per process. Needs
-// an X display larger than 1280 x 800 (the engine opens no window as large as
-// the desktop), for example xvfb-run -s "-screen 0 1920x1200x24". The goal is
-// 60 frames per second at 640 x 400.
+// "-benchmark" (no frame limit, no vertical sync) at 640 x 400, 1280 x 800 and
+// 1920 x 1080, each beside a bare clear-and-swap loop on the same window.
+//
+// Two views are measured at every size:
+// - "start": level 1 from its start, the ball running back and forth along
+//   its floor and jumping now and then, so that the camera and the view move;
+// - "busy": the busiest view of the shipped levels, found at run time rather
+//   than written down: in every level file every colour is taken through the
+//   game's own colour release (the sky and stars drawn, every dormant block
+//   solid), and the view with the most enemies near the camera (the most
+//   filled cells on a tie) is chosen. The camera stays there while the
+//   enemies move and bursts of sparks and rings like those of beaten walkers
+//   keep a few hundred particles on the screen.
+//
+// Each size runs in a child process of its own (the engine starts once per
+// process) on a private virtual display larger than full HD, which the
+// benchmark starts itself. "bench_level_frame LEVELFILE..." searches only
+// the given level files for the busy view; VOKRI_BENCH_FRAMES sets the frames
+// of each measurement and VOKRI_BENCH_SIZE one size to measure alone.
 #include <GL/gl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,10 +35,15 @@
 #include "engine/core/frame_pacing.h"
 #include "engine/core/random.h"
 #include "engine/core/startup.h"
+#include "engine/graphics/particles.h"
 #include "engine/platform/window.h"
 #include "game/game_state.h"
 #include "game/level_loop.h"
+#include "game/level_map.h"
+#include "game/map_drawing.h"
 #include "game/media.h"
+#include "game/pickups.h"
+#include "tests/private_display.h"
 
 namespace {
 
@@ -31,18 +52,124 @@ double seconds()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// The level loop's reach for drawing enemies around the camera.
+constexpr double drawReachX = 500, drawReachY = 300;
+constexpr int32_t frameRing = 41;
+
+struct View {
+    std::string level;
+    double x = 0, y = 0;
+    int32_t enemies = -1, cells = -1;
+};
+
+int32_t enemiesNear(double x, double y)
+{
+    int32_t count = 0;
+    for (int32_t i = 1; i <= std::clamp(enemyCount, 0, maxEnemies); i++) {
+        if (std::fabs(x - enemies[i].x) < drawReachX && std::fabs(y - enemies[i].y) < drawReachY) count++;
+    }
+    return count;
+}
+
+int32_t cellsInView(double x, double y)
+{
+    int32_t count = 0;
+    for (int32_t dy = 6; dy >= -6; dy--) {
+        for (int32_t dx = -11; dx <= 11; dx++) {
+            const ViewCell cell = viewCell(x, y, dx, dy);
+            if (levelMap[cell.column][cell.row].texture != 0) count++;
+        }
+    }
+    return count;
+}
+
+// The level with every colour taken, as the debug key F3 takes them.
+void prepareColouredLevel(const std::string& path)
+{
+    seedGameRandom(1);
+    currentLevel = 1;
+    prepareLevel(path);
+    debugTakeAllColours(player);
+}
+
+// Candidate cameras: each enemy's place and the cells between them.
+View busiestView(const std::vector<std::string>& levels)
+{
+    View best;
+    for (const std::string& path : levels) {
+        prepareColouredLevel(path);
+        std::vector<std::pair<double, double>> candidates;
+        for (int32_t i = 1; i <= std::clamp(enemyCount, 0, maxEnemies); i++) {
+            candidates.emplace_back(enemies[i].x, enemies[i].y - 60);
+            for (int32_t j = 1; j < i; j++) {
+                candidates.emplace_back((enemies[i].x + enemies[j].x) / 2, (enemies[i].y + enemies[j].y) / 2 - 60);
+            }
+        }
+        candidates.emplace_back(player.x, player.y - 60);
+        for (auto [x, y] : candidates) {
+            View view{path, x, y, enemiesNear(x, y), cellsInView(x, y)};
+            if (view.enemies > best.enemies || (view.enemies == best.enemies && view.cells > best.cells)) best = view;
+        }
+    }
+    return best;
+}
+
+std::vector<std::string> shippedLevels()
+{
+    std::vector<std::string> levels;
+    for (int32_t n = 1;; n++) {
+        const std::string path = std::string(VOKRI_GAME_DIR) + "/data/" + std::to_string(n) + ".map";
+        if (!std::filesystem::exists(path)) break;
+        levels.push_back(path);
+    }
+    return levels;
+}
+
+// The sparks and the ring of a beaten walker, at an enemy in view.
+void burstAt(double x, double y)
+{
+    for (int i = 0; i < 8; i++) {
+        double r[6];
+        for (double& value : r) value = effectRandom();
+        ZENT_PARTICLE(static_cast<float>(x + 3 - 6 * r[0]), static_cast<float>(y - 8 * r[1]), 96, tilesTexture, 0.1f,
+                      0.1f, -0.0022f, -0.0022f, frameRing, frameRing, 260, static_cast<float>(3 * r[2] - 3 * r[3]),
+                      static_cast<float>(-4 - r[4]), 0, static_cast<float>(0.2 + 0.3 * r[5]),
+                      static_cast<int32_t>(y), 0, 0, 0, 0, 1, 255, 255, 255, 255, 0, "");
+    }
+    ZENT_PARTICLE(static_cast<float>(x), static_cast<float>(y - 16), 95, tilesTexture, 0.1f, 0.1f, 0.25f, 0.25f,
+                  frameRing, frameRing, 20, 0, 0, 0, 0, noGround, static_cast<float>(effectRandom() * 360), 20, 0, 0, 3,
+                  255, 128, 0, 255, 15, "");
+}
+
 // The level's frame as the game runs it: the update, the frame sync, the
-// drawing. The ball runs back and forth along the floor under the ledge of
-// level 1, jumping now and then, so that the camera and the view move.
-double levelFramesPerSecond(int frames)
+// drawing. With `busy` the camera is held on the view and bursts go off at
+// the enemies in it; otherwise the ball runs along the floor of level 1.
+double levelFramesPerSecond(int frames, const View* busy)
 {
     double begin = seconds();
     for (int i = 0; i < frames; i++) {
         LevelInput input;
-        input.axisX = (i / 150) % 2 == 0 ? 1.0f : -1.0f;
-        input.jumpButton = i % 45 == 0 ? 1 : (i % 45 < 25 ? 2 : 0);
+        if (!busy) {
+            input.axisX = (i / 150) % 2 == 0 ? 1.0f : -1.0f;
+            input.jumpButton = i % 45 == 0 ? 1 : (i % 45 < 25 ? 2 : 0);
+        }
         beginLevelFrame(input);
         advanceLevelFrame();
+        if (busy) {
+            player.invulnerable = 100;
+            player.camX = busy->x;
+            player.camY = busy->y;
+            if (i % 4 == 0) {
+                std::vector<int32_t> near;
+                for (int32_t e = 1; e <= std::clamp(enemyCount, 0, maxEnemies); e++) {
+                    if (std::fabs(busy->x - enemies[e].x) < 160 && std::fabs(busy->y - enemies[e].y) < 100) {
+                        near.push_back(e);
+                    }
+                }
+                if (near.empty()) burstAt(busy->x, busy->y + 40);
+                else burstAt(enemies[near[(i / 4) % near.size()]].x, enemies[near[(i / 4) % near.size()]].y);
+            }
+        }
         ZENT_SYNC(0);
         drawLevelFrame();
     }
@@ -61,8 +188,12 @@ double bareFramesPerSecond(int frames)
     return frames / (seconds() - begin);
 }
 
-// Runs in the child: writes the level's and the bare loop's rates to `out`.
-int measure(int width, int height, int out)
+struct Rates {
+    double start = 0, busy = 0, bare = 0;
+};
+
+// Runs in the child: writes the three rates to `out`.
+int measure(int width, int height, const std::vector<std::string>& levels, int frames, int out)
 {
     std::vector<std::string> args = {"bench_level_frame", "-window", "-nosound", "-benchmark", "-res",
                                      std::to_string(width), std::to_string(height)};
@@ -74,24 +205,36 @@ int measure(int width, int height, int out)
     if (!windowIsOpen()) return 1;
     // A window as large as the desktop is refused and a smaller one opened.
     if (engine.screenWidth != width || engine.screenHeight != height) {
-        fprintf(stderr, "bench_level_frame: no %dx%d window on this display (got %dx%d); use a larger one\n", width,
-                height, engine.screenWidth, engine.screenHeight);
+        fprintf(stderr, "bench_level_frame: no %dx%d window on this display (got %dx%d)\n", width, height,
+                engine.screenWidth, engine.screenHeight);
         return 2;
     }
     loadMedia(VOKRI_GAME_DIR);
+    // The search needs the media: cells without a texture are not drawn.
+    const View busy = busiestView(levels);
+    if (width == 640 || getenv("VOKRI_BENCH_SIZE")) {
+        printf("busy_view: %s at %.0f,%.0f with %d enemies and %d cells\n",
+               std::filesystem::path(busy.level).filename().c_str(), busy.x, busy.y, busy.enemies, busy.cells);
+    }
+    Rates rates;
     seedGameRandom(1);
     currentLevel = 1;
-    prepareLevel(VOKRI_SOURCE_DIR "/tests/fixtures/classic1.map");
-    levelFramesPerSecond(60);
-    double game = levelFramesPerSecond(600);
-    bareFramesPerSecond(60);
-    double bare = bareFramesPerSecond(600);
-    dprintf(out, "%.1f %.1f\n", game, bare);
+    prepareLevel(std::string(VOKRI_GAME_DIR) + "/data/1.map");
+    levelFramesPerSecond(frames / 10, nullptr);
+    rates.start = levelFramesPerSecond(frames, nullptr);
+
+    prepareColouredLevel(busy.level);
+    levelFramesPerSecond(frames / 10, &busy);
+    rates.busy = levelFramesPerSecond(frames, &busy);
+
+    bareFramesPerSecond(frames / 10);
+    rates.bare = bareFramesPerSecond(frames);
+    dprintf(out, "%.1f %.1f %.1f\n", rates.start, rates.busy, rates.bare);
     fflush(nullptr);
     _exit(0);
 }
 
-bool runSize(int width, int height, double& game, double& bare)
+bool runSize(int width, int height, const std::vector<std::string>& levels, int frames, Rates& rates)
 {
     int channel[2];
     if (pipe(channel) != 0) return false;
@@ -101,7 +244,7 @@ bool runSize(int width, int height, double& game, double& bare)
     if (child < 0) return false;
     if (child == 0) {
         close(channel[0]);
-        _exit(measure(width, height, channel[1]));
+        _exit(measure(width, height, levels, frames, channel[1]));
     }
     close(channel[1]);
     char text[128] = {};
@@ -110,29 +253,46 @@ bool runSize(int width, int height, double& game, double& bare)
     close(channel[0]);
     int status = 0;
     waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && sscanf(text, "%lf %lf", &game, &bare) == 2;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+           sscanf(text, "%lf %lf %lf", &rates.start, &rates.busy, &rates.bare) == 3;
 }
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    if (!getenv("DISPLAY")) {
-        fprintf(stderr, "bench_level_frame needs an X display (DISPLAY)\n");
+    // Frames per measurement: VOKRI_BENCH_FRAMES, 600 unless set.
+    const char* framesSetting = getenv("VOKRI_BENCH_FRAMES");
+    const int frames = std::max(20, framesSetting ? atoi(framesSetting) : 600);
+    std::vector<std::string> levels(argv + 1, argv + argc);
+    if (levels.empty()) levels = shippedLevels();
+    if (levels.empty()) {
+        fprintf(stderr, "bench_level_frame: no level files in %s/data\n", VOKRI_GAME_DIR);
         return 1;
     }
-    double ratio = 0;
-    for (int scale : {2, 4}) {
-        const int width = 320 * scale, height = 200 * scale;
-        double game = 0, bare = 0;
-        if (!runSize(width, height, game, bare)) {
+    if (!startPrivateDisplay("2560x1600x24")) {
+        fprintf(stderr, "bench_level_frame: no virtual display (Xvfb) could be started\n");
+        return 1;
+    }
+    // VOKRI_BENCH_SIZE=WIDTHxHEIGHT measures that size alone (for a profiler).
+    std::vector<std::pair<int, int>> sizes = {{640, 400}, {1280, 800}, {1920, 1080}};
+    if (const char* size = getenv("VOKRI_BENCH_SIZE")) {
+        int width = 0, height = 0;
+        if (sscanf(size, "%dx%d", &width, &height) != 2 || width < 320 || height < 200) {
+            fprintf(stderr, "bench_level_frame: VOKRI_BENCH_SIZE is WIDTHxHEIGHT, at least 320x200\n");
+            return 1;
+        }
+        sizes = {{width, height}};
+    }
+    for (auto [width, height] : sizes) {
+        Rates rates;
+        if (!runSize(width, height, levels, frames, rates)) {
             fprintf(stderr, "bench_level_frame: the %dx%d run failed\n", width, height);
             return 1;
         }
-        printf("level_%dx%d: %.1f fps\n", width, height, game);
-        printf("clear_and_swap_%dx%d: %.1f fps\n", width, height, bare);
-        if (scale == 2) ratio = bare > 0 ? game / bare : 0;
+        printf("level1_start_%dx%d: %.1f fps\n", width, height, rates.start);
+        printf("busy_view_%dx%d: %.1f fps\n", width, height, rates.busy);
+        printf("clear_and_swap_%dx%d: %.1f fps\n", width, height, rates.bare);
     }
-    printf("ratio: %.3f\n", ratio);
     return 0;
 }

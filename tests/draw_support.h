@@ -138,6 +138,7 @@ protected:
 
     static void clearScreen(uint32_t color)
     {
+        flushQuadBatch();
         glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f,
                      (color >> 24) / 255.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -148,6 +149,7 @@ protected:
     static std::vector<uint32_t> readScreen()
     {
         std::vector<uint32_t> pixels(static_cast<size_t>(windowWidth) * windowHeight);
+        flushQuadBatch();
         glFinish();
         glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -164,6 +166,7 @@ protected:
     static uint32_t rgbAt(int x, int y)
     {
         uint32_t pixel = 0;
+        flushQuadBatch();
         glFinish();
         glReadBuffer(GL_BACK);
         glReadPixels(x + windowWidth / 2, windowHeight / 2 - 1 - y, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &pixel);

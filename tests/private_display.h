@@ -23,8 +23,9 @@ inline void stopPrivateDisplay()
     }
 }
 
-// Starts Xvfb on a display number it picks itself and points DISPLAY at it.
-inline bool startPrivateDisplay()
+// Starts Xvfb on a display number it picks itself, with one screen of the
+// given size and depth, and points DISPLAY at it.
+inline bool startPrivateDisplay(const char* screen = "1280x1024x24")
 {
     int numberPipe[2];
     if (pipe(numberPipe) != 0) return false;
@@ -36,7 +37,7 @@ inline bool startPrivateDisplay()
         dup2(quiet, 1);
         dup2(quiet, 2);
         std::string fd = std::to_string(numberPipe[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
                static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -18,6 +18,7 @@
 #include "engine/graphics/text.h"
 #include "engine/graphics/texture.h"
 #include "engine/platform/window.h"
+#include "engine/graphics/quads.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ bool startEngine()
 std::vector<uint32_t> readBuffer(GLenum buffer)
 {
     std::vector<uint32_t> pixels(screenWidth * screenHeight);
+    flushQuadBatch();
     glFinish();
     glReadBuffer(buffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -134,6 +136,43 @@ TEST_F(EngineDrawing, FrameSyncPrintsTheFrameRateWhenAsked)
     engine.frameDrawn = 0;
     ZENT_SYNC(0);
     EXPECT_EQ(engine.frameDrawn, 0);
+}
+
+// Menus draw each frame over a stored picture of an earlier one, counter
+// included: the new digits must not let the old ones show through.
+TEST_F(EngineDrawing, FrameRateCounterHidesTheDigitsUnderIt)
+{
+    auto counterArea = [](const std::vector<uint32_t>& pixels) {
+        std::vector<uint32_t> area;
+        for (int y = 0; y < 80; y++) area.insert(area.end(), &pixels[y * screenWidth], &pixels[y * screenWidth + 160]);
+        return area;
+    };
+    engine.debugFps = 1;
+    engine.frameskipActive = 0;
+    // The rate stays as set: the next second's count is far away.
+    engine.fpsTimer = 1e12;
+    auto syncWithRate = [](int32_t rate, bool clear) {
+        if (clear) ZENT_CLS(0, 0, 0, 255);
+        engine.currentFps = rate;
+        engine.frameDrawn = 1;
+        ZENT_SYNC(0);
+    };
+    std::vector<uint32_t> clean, over;
+    for (int attempt = 0; attempt < 5; attempt++) {
+        syncWithRate(11, true);
+        clean = counterArea(readBuffer(GL_BACK));
+        syncWithRate(888, true);
+        // The shown frame stays in the back buffer: drawn over, as a menu does.
+        syncWithRate(11, false);
+        over = counterArea(readBuffer(GL_BACK));
+        if (over == clean) break;
+    }
+    EXPECT_EQ(over, clean);
+    int lit = 0;
+    for (uint32_t pixel : clean) lit += pixel != 0;
+    EXPECT_GT(lit, 30);
+    engine.fpsTimer = 0;
+    engine.debugFps = 0;
 }
 
 TEST_F(EngineDrawing, ClearResetsCameraParticlesSpritesLightAndFog)

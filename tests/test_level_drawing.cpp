@@ -29,6 +29,7 @@
 #include "engine/screens/fades.h"
 #include "engine/graphics/sprites.h"
 #include "engine/platform/window.h"
+#include "engine/graphics/quads.h"
 #include "game/game_state.h"
 #include "game/level_colours.h"
 #include "game/level_loop.h"
@@ -65,6 +66,7 @@ bool startEngine()
 std::vector<uint32_t> readScreen()
 {
     std::vector<uint32_t> pixels(screenWidth * screenHeight);
+    flushQuadBatch();
     glFinish();
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);

@@ -20,6 +20,7 @@
 #include "engine/graphics/primitives.h"
 #include "engine/graphics/sprites.h"
 #include "engine/graphics/text.h"
+#include "engine/graphics/quads.h"
 
 namespace {
 
@@ -106,6 +107,7 @@ void drawScene()
 std::vector<uint32_t> readScene()
 {
     std::vector<uint32_t> pixels(sceneWidth * sceneHeight);
+    flushQuadBatch();
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, sceneWidth, sceneHeight, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());

@@ -21,6 +21,7 @@
 #include "engine/graphics/camera.h"
 #include "engine/platform/system.h"
 #include "engine/platform/window.h"
+#include "engine/graphics/quads.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ void logGLNumber(const std::string& label, int64_t value)
 
 void logMemoryInfo()
 {
+    flushQuadBatch();
     if (hasExtension("GL_NVX_gpu_memory_info")) {
         logLine("OpenGL : GL_NVX_gpu_memory_info is available.");
         static const char* const labels[] = {
@@ -151,6 +153,7 @@ void ZENT_SETVSYNC(int32_t mode)
 
 void probeOpenGL()
 {
+    flushQuadBatch();
     engine.glRenderer = glText(GL_RENDERER);
     logLine("OpenGL : GPU / Renderer = " + engine.glRenderer);
     engine.glVendor = glText(GL_VENDOR);
@@ -241,6 +244,7 @@ void probeOpenGL()
 
 void setupDisplay(const InitSettings& settings)
 {
+    flushQuadBatch();
     windowDesktopSize(engine.desktopWidth, engine.desktopHeight);
     logLine("Screen : Detected " + text(engine.desktopWidth) + "x" + text(engine.desktopHeight) + " desktop.");
 
@@ -362,16 +366,19 @@ void setupDisplay(const InitSettings& settings)
 
 void displayFlush()
 {
+    flushQuadBatch();
     if (windowIsOpen() && engine.openglRenderer == 1) glFlush();
 }
 
 void displayClearDepth()
 {
+    flushQuadBatch();
     if (windowIsOpen() && engine.openglRenderer == 1) glClear(GL_DEPTH_BUFFER_BIT);
 }
 
 void displayShowFrame()
 {
+    flushQuadBatch();
     if (!windowIsOpen()) return;
     if (engine.openglRenderer == 1) windowSwapBuffers();
     else windowCopyPage(1, 0);
@@ -379,6 +386,7 @@ void displayShowFrame()
 
 void displayRestoreAttributes()
 {
+    flushQuadBatch();
     if (!windowIsOpen() || engine.openglRenderer != 1) return;
     GLint depth = 0;
     glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &depth);

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
@@ -14,6 +15,7 @@
 #include "engine/core/engine_state.h"
 #include "engine/core/log.h"
 #include "engine/core/numbers.h"
+#include "engine/graphics/primitives.h"
 #include "engine/graphics/text.h"
 #include "engine/input/input_polling.h"
 #include "engine/platform/system.h"
@@ -113,6 +115,28 @@ void updateMouse()
     if (active) engine.mouseHidden = 0;
 }
 
+// The frame rate in the top-left corner, over a black plate of its own: the
+// menus and the pause draw each frame over a stored picture of an earlier
+// one, counter included, and the half-transparent digits would otherwise
+// show the last second's digits through the new ones.
+void drawFrameRateCounter()
+{
+    const double rate = engine.currentFps / (engine.frameskipActive + 1.0);
+    const std::string digits = numberText(rate);
+    const float x = -engine.virtualWidth / 2.0f + 12, y = -engine.virtualHeight / 2.0f + 10, size = 1.5f;
+    // The digits stand 10 units before the plate's plane and look larger by
+    // this much; a unit more on every side covers their soft edges.
+    const float nearer = engine.cameraZ != -10 ? engine.cameraZ / (engine.cameraZ + 10) : 1;
+    const float left = (x - 4 * size - 1) * nearer;
+    // Wide enough for five characters ("999.5" with frame skipping on) at
+    // least, so that a wider old number is covered too.
+    const float characters = static_cast<float>(std::max<size_t>(digits.size(), 5));
+    const float right = (x + (9 * characters + 3) * size + 1) * nearer;
+    const float top = (y - 4 * size - 1) * nearer, bottom = (y + 20 * size + 1) * nearer;
+    ZENT_BOX(left, top, right, bottom, 7, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255);
+    ZENT_PRINT(x, y, -10, digits, size, size, 0, -1, 0x80FFFFFFu, -1, 0, 0);
+}
+
 }  // namespace
 
 void ZENT_SYNC(int32_t force)
@@ -143,11 +167,7 @@ void ZENT_SYNC(int32_t force)
         ZENT_FADEINDRAW(engine.fadeKind, engine.fadeLevel);
     }
 
-    if (engine.debugFps == 1 && engine.frameDrawn == 1) {
-        const double rate = engine.currentFps / (engine.frameskipActive + 1.0);
-        ZENT_PRINT(-engine.virtualWidth / 2.0f + 12, -engine.virtualHeight / 2.0f + 10, -10, numberText(rate), 1.5f, 1.5f,
-                   0, -1, 0x80FFFFFFu, -1, 0, 0);
-    }
+    if (engine.debugFps == 1 && engine.frameDrawn == 1) drawFrameRateCounter();
 
     if (engine.skipThisFrame == 0) {
         if (engine.frameDrawn == 1) {

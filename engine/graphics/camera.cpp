@@ -11,6 +11,7 @@
 #include "engine/core/engine_state.h"
 #include "engine/core/numbers.h"
 #include "engine/platform/heap.h"
+#include "engine/graphics/quads.h"
 
 float lookAtMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 float leftEyeMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -110,6 +111,7 @@ void projectToScreen(const float modelview[16], const float projection[16], floa
 
 void ZENT_SET3DSCREEN()
 {
+    flushQuadBatch();
     heapKeepFreedMemory();
     if (engine.drawToTexture) {
         glViewport(0, 0, engine.virtualWidth, engine.virtualHeight);
@@ -146,6 +148,7 @@ void ZENT_SET3DSCREEN()
 
 void ZENT_PERSPECTIVE(double fovY, double aspect, double nearPlane, double farPlane)
 {
+    flushQuadBatch();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     double top = std::tan(M_PI * fovY / 360.0) * nearPlane;
@@ -156,6 +159,7 @@ void ZENT_PERSPECTIVE(double fovY, double aspect, double nearPlane, double farPl
 void ZENT_LOOKAT(float eyeX, float eyeY, float eyeZ, float centerX, float centerY, float centerZ, float upX,
                  float upY, float upZ)
 {
+    flushQuadBatch();
     lookAtRotation(eyeX, eyeY, eyeZ, centerX, centerY, centerZ, upX, upY, upZ, lookAtMatrix);
     glMultMatrixf(lookAtMatrix);
     glTranslatef(-eyeX, -eyeY, -eyeZ);
@@ -163,6 +167,7 @@ void ZENT_LOOKAT(float eyeX, float eyeY, float eyeZ, float centerX, float center
 
 void ZENT_SET3DCOORDS(int32_t eye)
 {
+    flushQuadBatch();
     engine.coordMode3d = eye;
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
@@ -228,6 +233,7 @@ void ZENT_RESTORECAMERA()
 
 void ZENT_3DTOSCREEN(float x, float y, float z, int32_t& screenX, int32_t& screenY)
 {
+    flushQuadBatch();
     float modelview[16] = {}, projection[16] = {};
     glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
     glGetFloatv(GL_PROJECTION_MATRIX, projection);
@@ -237,6 +243,7 @@ void ZENT_3DTOSCREEN(float x, float y, float z, int32_t& screenX, int32_t& scree
 
 void ZENT_FOG(int32_t enable, float density, float red, float green, float blue)
 {
+    flushQuadBatch();
     if (enable == 0) {
         glDisable(GL_FOG);
         return;
@@ -250,6 +257,7 @@ void ZENT_FOG(int32_t enable, float density, float red, float green, float blue)
 void ZENT_LIGHT(int32_t enable, float x, float y, float z, float w, uint8_t red, uint8_t green, uint8_t blue,
                 uint8_t alpha)
 {
+    flushQuadBatch();
     if (enable) {
         glEnable(GL_LIGHTING);
         glEnable(GL_LIGHT1);

@@ -23,6 +23,7 @@ constexpr int32_t scanEnter = 28;
 void showFrameOpengl(Image* frame, int32_t& playbackTexture, int32_t x, int32_t y, float zoomX, float zoomY,
                      int32_t transparent)
 {
+    flushQuadBatch();
     if (transparent) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -89,6 +90,7 @@ bool stopRequested()
 void FLCPLAY(int32_t x, int32_t y, float zoomX, float zoomY, const std::string& file, int32_t loops, double delay,
              int32_t transparent, int32_t interruptible)
 {
+    flushQuadBatch();
     flcTransparentZero = transparent;
     flcDepth = engine.screenDepth;
     flcOpenglLayout = engine.openglRenderer ? 1 : 0;

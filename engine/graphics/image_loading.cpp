@@ -14,6 +14,7 @@
 #include "engine/graphics/texture.h"
 #include "engine/platform/bmp_file.h"
 #include "engine/platform/png_decoder.h"
+#include "engine/graphics/quads.h"
 
 void ZENT_LOADTEXTUREPNG(int32_t& texture, const std::string& file, int32_t scale, uint32_t colorKey)
 {
@@ -55,6 +56,7 @@ void ZENT_LOADTEXTUREPNG(int32_t& texture, const std::string& file, int32_t scal
 
 void ZENT_LOADTEXTUREPNG2(int32_t& texture, const std::string& file)
 {
+    flushQuadBatch();
     if (!takeTextureSlot(texture)) return;
     engine.boundTexture = 0;
     emptyTextureSlot(texture);

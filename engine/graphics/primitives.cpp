@@ -23,6 +23,7 @@ uint32_t packColor(int32_t r, int32_t g, int32_t b, int32_t a)
 
 void glColorWord(uint32_t color)
 {
+    flushQuadBatch();
     glColor4ub(static_cast<GLubyte>(color >> 16), static_cast<GLubyte>(color >> 8), static_cast<GLubyte>(color),
                static_cast<GLubyte>(color >> 24));
 }
@@ -40,6 +41,7 @@ uint32_t dimmed(uint32_t color)
 
 void strip(std::initializer_list<std::pair<uint32_t, std::pair<float, float>>> vertices)
 {
+    flushQuadBatch();
     glBegin(GL_TRIANGLE_STRIP);
     for (const auto& vertex : vertices) {
         glColorWord(vertex.first);
@@ -50,6 +52,7 @@ void strip(std::initializer_list<std::pair<uint32_t, std::pair<float, float>>> v
 
 void outline(float left, float top, float right, float bottom, float depth)
 {
+    flushQuadBatch();
     glBegin(GL_LINE_LOOP);
     glVertex3f(left, top, depth);
     glVertex3f(right, top, depth);
@@ -62,6 +65,7 @@ void outline(float left, float top, float right, float bottom, float depth)
 // texturing is on again afterwards.
 void colouredVertices(GLenum mode, const ColourPoint* points, int32_t count, float depth, int32_t blend)
 {
+    flushQuadBatch();
     engine.frameDrawn = 1;
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_TEST);
@@ -89,6 +93,7 @@ uint32_t scaleColor(uint32_t color, float factor)
 
 void ZENT_CLS(int32_t r, int32_t g, int32_t b, int32_t a)
 {
+    flushQuadBatch();
     // A clear is a drawing of its own: the frame that shows it is presented.
     engine.frameDrawn = 1;
     if (engine.openglRenderer) {
@@ -106,6 +111,7 @@ void ZENT_BOX(float x1, float y1, float x2, float y2, int32_t blend, int32_t r1,
               int32_t r2, int32_t g2, int32_t b2, int32_t a2, int32_t r3, int32_t g3, int32_t b3, int32_t a3,
               int32_t r4, int32_t g4, int32_t b4, int32_t a4)
 {
+    flushQuadBatch();
     y1 = -y1;
     y2 = -y2;
     engine.frameDrawn = 1;
@@ -134,6 +140,7 @@ void ZENT_BOX(float x1, float y1, float x2, float y2, int32_t blend, int32_t r1,
 
 void ZENT_LINE(float x1, float y1, float z1, float x2, float y2, float z2, int32_t blend, uint32_t color)
 {
+    flushQuadBatch();
     if (!engine.openglRenderer) return;
     glDisable(GL_TEXTURE_2D);
     glLineWidth(engine.scaleX);
@@ -149,6 +156,7 @@ void ZENT_LINE(float x1, float y1, float z1, float x2, float y2, float z2, int32
 
 void drawPolyline(const ColourPoint* points, int32_t count, bool closed, float width, float depth, int32_t blend)
 {
+    flushQuadBatch();
     if (!engine.openglRenderer || count < 2) return;
     glLineWidth(width);
     colouredVertices(closed ? GL_LINE_LOOP : GL_LINE_STRIP, points, count, depth, blend);
@@ -163,6 +171,7 @@ void drawColourStrip(const ColourPoint* points, int32_t count, float depth, int3
 
 void enableTexturing()
 {
+    flushQuadBatch();
     if (engine.openglRenderer) glEnable(GL_TEXTURE_2D);
 }
 
@@ -187,6 +196,7 @@ void ZENT_ENERGYBAR(float x1, float y1, float x2, float y2, float level, int32_t
                     int32_t frameG, int32_t frameB, int32_t frameA, int32_t emptyR, int32_t emptyG, int32_t emptyB,
                     int32_t emptyA, int32_t fullR, int32_t fullG, int32_t fullB, int32_t fullA)
 {
+    flushQuadBatch();
     y1 = -y1;
     y2 = -y2;
     if (level < 0) level = 0;
@@ -250,6 +260,7 @@ int32_t ZENT_COLLISION(int32_t x1, int32_t y1, int32_t z1, int32_t halfWidth1, i
                        int32_t y2, int32_t z2, int32_t halfWidth2, int32_t halfHeight2, int32_t camX, int32_t camY,
                        int32_t draw)
 {
+    flushQuadBatch();
     // Sums in 64 bits: the arguments are whole int32 ranges.
     const int64_t left1 = int64_t(x1) - halfWidth1, right1 = int64_t(x1) + halfWidth1;
     const int64_t top1 = int64_t(y1) - halfHeight1, bottom1 = int64_t(y1) + halfHeight1;
@@ -272,6 +283,7 @@ int32_t ZENT_COLLISION(int32_t x1, int32_t y1, int32_t z1, int32_t halfWidth1, i
 void ZENT_DRAWCOLLISION(int32_t x1, int32_t y1, int32_t halfWidth1, int32_t halfHeight1, int32_t x2, int32_t y2,
                         int32_t halfWidth2, int32_t halfHeight2, int32_t camX, int32_t camY)
 {
+    flushQuadBatch();
     auto loop = [&](int32_t x, int32_t y, int32_t halfWidth, int32_t halfHeight) {
         const float left = float(int64_t(x) - halfWidth - camX), right = float(int64_t(x) + halfWidth - camX);
         const float top = float(-(int64_t(y) - halfHeight) - camY), bottom = float(-(int64_t(y) + halfHeight) - camY);

@@ -3,10 +3,13 @@
 // (cameraZ, cameraYaw, the stereo eye) and the engine's state caches.
 #include "engine/graphics/quads.h"
 
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "engine/core/engine_state.h"
 #include "engine/core/log.h"
@@ -88,10 +91,147 @@ void endQuadPasses(int32_t passes, GLint wrapS, GLint wrapT)
     glPopMatrix();
 }
 
+// ------------------------------------------------------------- the batch
+//
+// Single-pass quads of ZENT_QUAD and ZENT_3DQUAD are queued here and drawn
+// together with one call while the state they are drawn with stays the same.
+// Everything that decides their pixels besides their vertices is in the key
+// or is fixed while the batch is open: every other routine of the engine
+// that touches OpenGL flushes the batch first, so the matrices, fog,
+// lighting, viewport and the rest cannot change under queued quads.
+//
+// The queued quads are drawn as the same four-vertex triangle strips as one
+// quad at a time (one multi-draw call), with the colour that glColor4ub would
+// have given them as a vertex colour, and the normal (0, 1, 0): the
+// rasteriser sees the very same triangles, so the pixels do not change.
+struct BatchKey {
+    int32_t glName = -1;
+    GLint wrapS = 0, wrapT = 0;
+    int32_t blend = 0;
+    bool depthTest = false;
+
+    bool operator==(const BatchKey& other) const
+    {
+        return glName == other.glName && wrapS == other.wrapS && wrapT == other.wrapT && blend == other.blend &&
+               depthTest == other.depthTest;
+    }
+};
+
+struct QuadBatch {
+    BatchKey key;
+    int32_t quads = 0;
+    uint32_t lastColor = 0;
+    std::vector<GLfloat> positions;  // 3 a vertex
+    std::vector<GLfloat> coords;     // 2 a vertex
+    std::vector<GLfloat> colors;     // 4 a vertex
+    std::vector<GLfloat> normals;    // 3 a vertex, all (0, 1, 0); only grows
+    std::vector<GLint> firsts;
+    std::vector<GLsizei> counts;  // all 4; only grows
+};
+
+QuadBatch batch;
+
+// glColor4ub stores each channel as the byte over 255.
+GLfloat colorChannel(uint32_t byte) { return static_cast<GLfloat>(byte & 0xFFu) / 255.0f; }
+
+// Whether a quad with `key` may join the open batch; when it may not, the
+// batch is drawn and the caller sets the quad's state afresh.
+bool joinsBatch(const BatchKey& key)
+{
+    if (batch.quads > 0 && batch.key == key) return true;
+    flushQuadBatch();
+    batch.key = key;
+    return false;
+}
+
+void queueQuad(const GLfloat positions[12], const double coords[8], uint32_t color)
+{
+    batch.positions.insert(batch.positions.end(), positions, positions + 12);
+    for (int i = 0; i < 8; i++) batch.coords.push_back(static_cast<GLfloat>(coords[i]));
+    const GLfloat rgba[4] = {colorChannel(color >> 16), colorChannel(color >> 8), colorChannel(color),
+                             colorChannel(color >> 24)};
+    for (int i = 0; i < 4; i++) batch.colors.insert(batch.colors.end(), rgba, rgba + 4);
+    batch.firsts.push_back(batch.quads * 4);
+    batch.quads++;
+    batch.lastColor = color;
+}
+
+// The state a single-pass quad is drawn with, set as one quad at a time sets
+// it (the colour aside: it goes with the vertices and is set at the flush).
+void setQuadState(const TEXTURE& slot, int32_t blend, GLint wrapS, GLint wrapT, bool depthTest)
+{
+    glColorMask(1, 1, 1, 1);
+    glEnable(GL_TEXTURE_2D);
+    if (blend != engine.blendMode) ZENT_SETBLENDMODE(blend);
+    bindSlot(slot);
+    setWrapModes(wrapS, wrapT);
+    setDepthTest(depthTest);
+}
+
+// A single-pass quad of ZENT_QUAD or ZENT_3DQUAD, corners in strip order.
+void batchQuad(const TEXTURE& slot, int32_t blend, GLint wrapS, GLint wrapT, bool depthTest,
+               const GLfloat positions[12], const double coords[8], uint32_t color)
+{
+    if (!quadBatching) {
+        flushQuadBatch();
+        setQuadState(slot, blend, wrapS, wrapT, depthTest);
+        setColor(color);
+        const GLfloat* p = positions;
+        GLQUAD3D(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], p[10], p[11], coords[0], coords[1],
+                 coords[2], coords[3], coords[4], coords[5], coords[6], coords[7]);
+        return;
+    }
+    const BatchKey key{slot.glName, wrapS, wrapT, blend, depthTest};
+    if (!joinsBatch(key)) setQuadState(slot, blend, wrapS, wrapT, depthTest);
+    // A fully transparent colour leaves every fragment an alpha of 0, which
+    // the alpha test of every blend mode but 7 throws away (the lights, when
+    // on, give the vertices an alpha of their own): nothing to draw, only
+    // the state and the colour to leave behind.
+    if ((color >> 24) == 0 && blend != 7 && !glIsEnabled(GL_LIGHTING)) {
+        if (batch.quads == 0) setColor(color);
+        else batch.lastColor = color;
+        return;
+    }
+    queueQuad(positions, coords, color);
+}
+
 }  // namespace
+
+bool quadBatching = true;
+
+void flushQuadBatch()
+{
+    if (batch.quads == 0) return;
+    const size_t vertices = static_cast<size_t>(batch.quads) * 4;
+    if (batch.normals.size() < vertices * 3) {
+        for (size_t i = batch.normals.size() / 3; i < vertices; i++) batch.normals.insert(batch.normals.end(), {0, 1, 0});
+    }
+    if (batch.counts.size() < static_cast<size_t>(batch.quads)) batch.counts.resize(batch.quads, 4);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glNormalPointer(GL_FLOAT, 0, batch.normals.data());
+    glTexCoordPointer(2, GL_FLOAT, 0, batch.coords.data());
+    glVertexPointer(3, GL_FLOAT, 0, batch.positions.data());
+    glColorPointer(4, GL_FLOAT, 0, batch.colors.data());
+    glMultiDrawArrays(GL_TRIANGLE_STRIP, batch.firsts.data(), batch.counts.data(), batch.quads);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    // The current colour as the last quad left it.
+    setColor(batch.lastColor);
+    batch.quads = 0;
+    batch.positions.clear();
+    batch.coords.clear();
+    batch.colors.clear();
+    batch.firsts.clear();
+}
 
 void ZENT_SETBLENDMODE(int32_t mode)
 {
+    flushQuadBatch();
     glAlphaFunc(GL_GREATER, 0);
     glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
 
@@ -210,6 +350,7 @@ void ZENT_RENDER(float x, float y, float anchorX, float anchorY, float z, int32_
     // NOTE: numbers that name no slot draw nothing, like 0, rather than read
     // outside the table.
     if (!isTextureSlot(texture)) return;
+    flushQuadBatch();
     engine.frameDrawn = 1;
     y = -y;
     z = -z;
@@ -312,6 +453,16 @@ void ZENT_QUAD(float x1, float y1, float x2, float y2, float z, int32_t texture,
     y1 = -y1;
     y2 = -y2;
     const int32_t passes = passCount();
+    if (passes == 1) {
+        const float depth = engine.cameraZ - z;
+        if (mirrorX) std::swap(x1, x2);
+        if (mirrorY) std::swap(y1, y2);
+        const GLfloat positions[12] = {x1, y1, depth, x1, y2, depth, x2, y1, depth, x2, y2, depth};
+        const double coords[8] = {cell.u0, cell.v0, cell.u0, cell.v1, cell.u1, cell.v0, cell.u1, cell.v1};
+        batchQuad(slot, blend, wrapS, wrapT, depthTest != 0, positions, coords, color);
+        return;
+    }
+    flushQuadBatch();
     beginQuadPasses(passes);
     for (int32_t pass = 0; pass < passes; pass++) {
         if (pass == 1) ZENT_SET3DCOORDS(1);
@@ -347,6 +498,16 @@ void ZENT_3DQUAD(float x1, float y1, float z1, float x2, float y2, float z2, flo
     const GLint wrapS = wrapMode(repeatU, offsetU), wrapT = wrapMode(repeatV, offsetV);
 
     const int32_t passes = passCount();
+    if (passes == 1) {
+        const float shift = engine.cameraZ;
+        if (mirrorX) std::swap(cell.u0, cell.u1);
+        if (mirrorY) std::swap(cell.v0, cell.v1);
+        const GLfloat positions[12] = {x1, -y1, shift - z1, x4, -y4, shift - z4, x2, -y2, shift - z2, x3, -y3, shift - z3};
+        const double coords[8] = {cell.u0, cell.v0, cell.u0, cell.v1, cell.u1, cell.v0, cell.u1, cell.v1};
+        batchQuad(slot, blend, wrapS, wrapT, depthTest != 0, positions, coords, color);
+        return;
+    }
+    flushQuadBatch();
     beginQuadPasses(passes);
     for (int32_t pass = 0; pass < passes; pass++) {
         if (pass == 1) ZENT_SET3DCOORDS(1);
@@ -375,6 +536,7 @@ void GLQUAD3D(float x1, float y1, float z1, float x2, float y2, float z2, float 
     const GLfloat positions[12] = {x1, y1, z1, x2, y2, z2, x3, y3, z3, x4, y4, z4};
     const GLdouble coords[8] = {u1, v1, u2, v2, u3, v3, u4, v4};
     static const GLfloat normals[12] = {0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0};
+    flushQuadBatch();
     glEnableClientState(GL_NORMAL_ARRAY);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -392,6 +554,7 @@ void GLQUAD__(float x1, float y1, float x2, float y2, float x3, float y3, float 
 {
     const GLfloat positions[8] = {x1, y1, x2, y2, x3, y3, x4, y4};
     const GLfloat coords[8] = {u1, v1, u2, v2, u3, v3, u4, v4};
+    flushQuadBatch();
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glTexCoordPointer(2, GL_FLOAT, 0, coords);

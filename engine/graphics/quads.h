@@ -13,6 +13,16 @@
 
 struct TEXTURE;
 
+// Draws the quads that ZENT_QUAD and ZENT_3DQUAD have queued, if any. They
+// queue quads that share texture, wrap modes, blend mode and depth test;
+// every other routine of the engine that touches OpenGL calls this first,
+// and the frame sync before the frame is shown. Code outside the engine that
+// reads pixels or changes OpenGL state itself calls it before doing so.
+void flushQuadBatch();
+// False draws every quad as it comes, one draw call a quad with its own
+// colour and nothing skipped: the same pixels, for comparisons.
+extern bool quadBatching;
+
 // Sets the OpenGL blend function, blending and alpha test for a blend mode
 // and records it in engine.blendMode.
 void ZENT_SETBLENDMODE(int32_t mode);

@@ -31,6 +31,7 @@ void bindTextureSlot(const TEXTURE& slot)
 
 void probeFrontBuffer()
 {
+    flushQuadBatch();
     if (!windowIsOpen() || engine.openglRenderer != 1) return;
     GLubyte pixel[4] = {};
     glFinish();
@@ -44,6 +45,7 @@ void probeFrontBuffer()
 
 void ZENT_CAPTURESCREENASTEXTURE(int32_t& texture, int32_t front)
 {
+    flushQuadBatch();
     // NOTE: some drivers (the software rasterizers among them) give black
     // for the front buffer; they keep the shown picture in the back buffer
     // after the swap, so that is read instead.
@@ -92,6 +94,7 @@ void ZENT_RESTOREFRAMEBUFFER()
 
 void ZENT_DRAWTOTEXTURE_BEGIN(int32_t store)
 {
+    flushQuadBatch();
     if (store) ZENT_STOREFRAMEBUFFER(0);
     ZENT_SUSPENDCAMERA();
     engine.drawToTexture = 1;
@@ -101,6 +104,7 @@ void ZENT_DRAWTOTEXTURE_BEGIN(int32_t store)
 
 void ZENT_DRAWTOTEXTURE_END(int32_t texture, int32_t restore)
 {
+    flushQuadBatch();
     GLsizei width = 0, height = 0;
     if (isTextureSlot(texture)) {
         const TEXTURE& slot = textures[texture];
@@ -124,6 +128,7 @@ namespace {
 // modelview matrix is set aside for the one call.
 void rasterAt(float x, float y)
 {
+    flushQuadBatch();
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
@@ -135,6 +140,7 @@ void rasterAt(float x, float y)
 
 std::vector<uint8_t> readWindowPixels()
 {
+    flushQuadBatch();
     std::vector<uint8_t> pixels;
     if (!engine.openglRenderer || engine.screenWidth <= 0 || engine.screenHeight <= 0) return pixels;
     pixels.resize(static_cast<size_t>(engine.screenWidth) * static_cast<size_t>(engine.screenHeight) * 3);
@@ -148,6 +154,7 @@ std::vector<uint8_t> readWindowPixels()
 
 void drawWindowPixels(const std::vector<uint8_t>& pixels, float x, float y)
 {
+    flushQuadBatch();
     const size_t needed = static_cast<size_t>(engine.screenWidth) * static_cast<size_t>(engine.screenHeight) * 3;
     if (!engine.openglRenderer || needed == 0 || pixels.size() < needed) return;
     glDisable(GL_TEXTURE_2D);
@@ -167,6 +174,7 @@ void drawWindowPixels(const std::vector<uint8_t>& pixels, float x, float y)
 
 void copyWindowPixels(float x, float y)
 {
+    flushQuadBatch();
     if (!engine.openglRenderer || engine.screenWidth <= 0 || engine.screenHeight <= 0) return;
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);

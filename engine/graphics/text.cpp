@@ -160,6 +160,7 @@ struct GlyphListSet {
 
 void compileGlyphLists(uint32_t& base, const GlyphListSet& set)
 {
+    flushQuadBatch();
     if (base != 0) return;
     base = glGenLists(255);
     if (base == 0) return;
@@ -269,6 +270,7 @@ uint32_t glyphListBase(int32_t glyphSet)
 
 void ZENT_PREPAREFONT(int32_t style, int32_t saveBitmap)
 {
+    flushQuadBatch();
     if (fontTexture != 0) return;
     engine.boundTexture = 0;
     Image* atlas = createImage(fontAtlasSize, fontAtlasSize);
@@ -308,6 +310,7 @@ void ZENT_PREPAREFONT(int32_t style, int32_t saveBitmap)
 void ZENT_PRINT(float x, float y, float z, const std::string& text, float sizeX, float sizeY, int32_t centred,
                 int32_t blend, uint32_t color, int32_t facing, int32_t texture, int32_t glyphSet)
 {
+    flushQuadBatch();
     if (text.empty()) return;
     engine.frameDrawn = 1;
     std::string mapped = text;

@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/numbers.h"
 #include "engine/platform/png_decoder.h"
+#include "engine/graphics/quads.h"
 
 std::vector<TEXTURE> textures(textureSlots + 1);
 int32_t fontTexture = 0;
@@ -29,6 +30,7 @@ void releaseSlotImage(TEXTURE& slot)
 // then the record.
 void deleteOneTexture(int32_t texture)
 {
+    flushQuadBatch();
     TEXTURE& slot = textures[texture];
     std::string number = std::to_string(texture);
     if (slot.imagedata) {
@@ -68,6 +70,7 @@ Image* potImage(Image* image, bool& padded)
 void uploadPixels(int32_t& glName, const Image* image, GLenum pixelFormat, GLint internalFormat, int32_t modulate,
                   int32_t linear)
 {
+    flushQuadBatch();
     glEnable(GL_TEXTURE_2D);
     // NOTE: rows lie `pitch` bytes apart; that is 4 x width except for
     // pictures 1 or 2 pixels wide, whose rows are padded to 16 bytes.
@@ -99,6 +102,7 @@ void uploadPixels(int32_t& glName, const Image* image, GLenum pixelFormat, GLint
 // A texture object without a picture, for a loader whose file gave none.
 void makeEmptyTexture(int32_t& glName, int32_t linear)
 {
+    flushQuadBatch();
     glEnable(GL_TEXTURE_2D);
     if (glName < 0) {
         GLuint name = 0;
@@ -192,6 +196,7 @@ void emptyTextureSlot(int32_t texture)
 
 void ZENT_CREATETEXTURE(int32_t& texture, int32_t width, int32_t height)
 {
+    flushQuadBatch();
     engine.boundTexture = 0;
     if (!takeTextureSlot(texture)) return;
     emptyTextureSlot(texture);
@@ -224,6 +229,7 @@ void ZENT_CREATETEXTURE(int32_t& texture, int32_t width, int32_t height)
 
 void ZENT_BINDTEXTURE(int32_t glName)
 {
+    flushQuadBatch();
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     if (bound == glName) return;

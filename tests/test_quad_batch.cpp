@@ -1,0 +1,167 @@
+// The quad batch: a mixed scene drawn with quads queued and drawn together
+// gives the same pixels as with each quad drawn as it comes, and the OpenGL
+// state after a flush is the one a quad at a time leaves.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "draw_support.h"
+#include "engine/graphics/camera.h"
+#include "engine/graphics/particles.h"
+#include "engine/graphics/primitives.h"
+#include "engine/graphics/quads.h"
+#include "engine/graphics/screen_capture.h"
+#include "engine/graphics/sprites.h"
+#include "engine/graphics/text.h"
+#include "engine/graphics/texture.h"
+
+namespace {
+
+// Cells of 16 x 16 in eight colours with a half-transparent rim, so that
+// blending and the alpha test decide pixels at the cells' edges.
+uint32_t rimmedCells(int32_t x, int32_t y)
+{
+    const int32_t cell = (y / 16) * 4 + x / 16, cx = x % 16, cy = y % 16;
+    const int32_t edge = std::min(std::min(cx, 15 - cx), std::min(cy, 15 - cy));
+    const uint32_t alpha = edge == 0 ? 0x00u : edge == 1 ? 0x80u : 0xFFu;
+    return alpha << 24 | static_cast<uint32_t>((cell * 67) & 255) << 16 | static_cast<uint32_t>((cell * 29 + cx * 8) & 255)
+                                                                              << 8 |
+           static_cast<uint32_t>((cell * 41 + cy * 8) & 255);
+}
+
+// A 32 x 32 picture of diagonal stripes, opaque and transparent.
+uint32_t stripes(int32_t x, int32_t y)
+{
+    return ((x + y) / 4) % 2 ? 0xFFE0A040u : 0x4020C0E0u;
+}
+
+struct Scene {
+    int32_t cells = 0, lines = 0, capture = 0;
+};
+
+// Quads of two textures in three blend modes (blended, additive, opaque),
+// with and without the depth test, on the plane and leaning in space; text,
+// particles and a sprite between them; the screen captured half way and
+// drawn back small; then more quads over it.
+void drawScene(Scene& scene)
+{
+    ZENT_CLS(0x10, 0x20, 0x30, 255);
+    ZENT_CAMERA(0, 0, 10, -30, 0, 0, 0);
+    const int32_t blends[3] = {1, 13, 7};
+    for (int32_t row = 0; row < 6; row++) {
+        for (int32_t column = 0; column < 10; column++) {
+            const float x = column * 30.0f - 150, y = row * 30.0f - 90;
+            const int32_t blend = blends[(row + column) % 3];
+            const bool sheet = (column / 2 + row) % 2 == 0;
+            const uint32_t color = 0xFF000000u | static_cast<uint32_t>(0x10305 * (row * 10 + column + 1) & 0xFFFFFF);
+            ZENT_3DQUAD(x - 14, y - 14, 40 + row, x + 14, y - 14, 40, x + 14, y + 14, 20, x - 14, y + 14, 20 + column,
+                        sheet ? scene.cells : scene.lines, row * 10 + column, column % 2, row % 2, 1, 1, 0, 0, blend,
+                        row % 2, color);
+        }
+    }
+    ZENT_QUAD(-60, -40, 60, 40, 10, scene.lines, 0, 1, 0, 3, 2, 0.25f, 0.5f, 3, 0, 0xC0FFFFFFu);
+    ZENT_QUAD(-100, 20, -20, 80, -5, scene.cells, 5, 0, 1, 1, 1, 0, 0, 1, 1, 0x80FFFFFFu);
+    ZENT_QUAD(-150, -95, 150, 95, 20, scene.lines, 0, 0, 0, 1, 1, 0, 0, 1, 1, 0x00FFFFFFu);
+    ZENT_PRINT(-140, -80, 0, "BATCH 123\r\nquads", 1, 1, 0, 1, 0xFFFFFF80u, -1, 0, 0);
+
+    ZENT_CLEARPARTICLES();
+    for (int i = 0; i < 40; i++) {
+        const double angle = i * 2.399;
+        ZENT_PARTICLE(static_cast<float>((i % 5) * 40 - 80), static_cast<float>((i % 4) * 30 - 45), 0, scene.cells, 0.5f,
+                      0.5f, 0, 0, i % 8, i % 8, 1000, static_cast<float>(std::cos(angle) * 3),
+                      static_cast<float>(std::sin(angle) * 3), 0, 0, noGround, static_cast<float>(i * 13), 5, 0, 0,
+                      i % 2 ? 13 : 1, 255, 200, 120, 255, 0, "");
+    }
+    ZENT_DRAWPARTICLES(0, 0);
+    ZENT_DRAWPARTICLES(0, 0);
+
+    ZENT_CAPTURESCREENASTEXTURE(scene.capture, 0);
+    ZENT_CAMERA(0, 0, 0, 0, 0, 0, 0);
+    ZENT_QUAD(40, -90, 150, -20, 0, scene.capture, 0, 0, 0, 1, 1, 0, 0, 1, 0, 0xFFFFFFFFu);
+    ZENT_SPRITE(-120, 60, 0, scene.cells, 3, 1, 30, 2, 2, 1, 1, 0, 0, 0, 0, 1, 0, 0xFFFFFFFFu, 0);
+    ZENT_DRAWSPRITES(0, 0);
+    for (int32_t i = 0; i < 12; i++) {
+        const float x = i * 20.0f - 120;
+        ZENT_QUAD(x, 70, x + 18, 95, 0, i % 3 ? scene.cells : scene.lines, i, 0, 0, 1, 1, 0, 0, blends[i % 3], 0,
+                  0xFFFFFFFFu - static_cast<uint32_t>(i) * 0x00101010u);
+    }
+    ZENT_PRINT(0, 80, 0, "END", 0.5f, 0.5f, 1, 3, 0xFFFFFFFFu, -1, 0, 0);
+}
+
+}  // namespace
+
+using QuadBatchTest = DrawTest;
+
+TEST_F(QuadBatchTest, MixedSceneIsTheSameWithAFlushAfterEveryQuad)
+{
+    Scene scene;
+    scene.cells = makeSheet(16, 16, 4, 2, rimmedCells);
+    scene.lines = makeSheet(32, 32, 1, 1, stripes);
+
+    quadBatching = false;
+    drawScene(scene);
+    const std::vector<uint32_t> oneByOne = readScreen();
+    quadBatching = true;
+    drawScene(scene);
+    const std::vector<uint32_t> batched = readScreen();
+
+    ASSERT_EQ(batched.size(), oneByOne.size());
+    size_t differing = 0, first = batched.size();
+    for (size_t i = 0; i < batched.size(); i++) {
+        if (batched[i] == oneByOne[i]) continue;
+        if (differing++ == 0) first = i;
+    }
+    EXPECT_EQ(differing, 0u) << "first at x " << first % windowWidth << ", y " << first / windowWidth;
+    // The scene is not empty: most of the window is drawn over.
+    size_t background = 0;
+    for (uint32_t pixel : batched) background += (pixel & 0xFFFFFFu) == 0x102030u;
+    EXPECT_LT(background, batched.size() / 2);
+}
+
+TEST_F(QuadBatchTest, FlushLeavesTheStateOfTheLastQuad)
+{
+    const int32_t texture = makeSolid(16, 16, 0xFFFFFFFFu);
+    ZENT_QUAD(-10, -10, 10, 10, 0, texture, 0, 0, 0, 1, 1, 0, 0, 1, 1, 0xFF102030u);
+    ZENT_QUAD(20, -10, 40, 10, 0, texture, 0, 0, 0, 2, 1, 0, 0, 1, 1, 0x80405060u);
+    // The state is set as the quads are queued; the colour at the flush.
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(bound, textures[texture].glName);
+    flushQuadBatch();
+    GLfloat color[4] = {};
+    glGetFloatv(GL_CURRENT_COLOR, color);
+    EXPECT_FLOAT_EQ(color[0], 0x40 / 255.0f);
+    EXPECT_FLOAT_EQ(color[1], 0x50 / 255.0f);
+    EXPECT_FLOAT_EQ(color[2], 0x60 / 255.0f);
+    EXPECT_FLOAT_EQ(color[3], 0x80 / 255.0f);
+    for (GLenum array : {GL_VERTEX_ARRAY, GL_TEXTURE_COORD_ARRAY, GL_COLOR_ARRAY, GL_NORMAL_ARRAY}) {
+        EXPECT_FALSE(glIsEnabled(array)) << array;
+    }
+    GLint wrap = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
+    EXPECT_EQ(wrap, GL_REPEAT);
+    EXPECT_EQ(rgbAt(0, 0), 0x102030u);
+    glDisable(GL_DEPTH_TEST);
+}
+
+TEST_F(QuadBatchTest, FullyTransparentQuadsLeaveNoPixelExceptWithoutAlphaTest)
+{
+    const int32_t texture = makeSheet(16, 16, 1, 1, stripes);
+    for (int32_t blend : {0, 1, 3, 9, 13, -1, 7}) {
+        clearScreen(0xFF204060u);
+        const std::vector<uint32_t> before = readScreen();
+        // Through OpenGL as one quad at a time, and through the batch.
+        ZENT_RENDER(-40, 0, 0, 0, 0, texture, 0, 0, 2, 2, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, blend, 0, 0x00FFFFFFu, 0);
+        ZENT_QUAD(20, -20, 60, 20, 0, texture, 0, 0, 0, 1, 1, 0, 0, blend, 0, 0x00FFFFFFu);
+        const std::vector<uint32_t> after = readScreen();
+        const bool left = after[100 * windowWidth + 120] != before[100 * windowWidth + 120];
+        const bool right = after[100 * windowWidth + 200] != before[100 * windowWidth + 200];
+        EXPECT_EQ(left, blend == 7) << "blend " << blend;
+        EXPECT_EQ(right, blend == 7) << "blend " << blend;
+    }
+    ZENT_SETBLENDMODE(0);
+}
