@@ -65,7 +65,7 @@ TEST_F(Campaign, EveryLevelIsClearedInOneGameAndTheEndingFollows)
     while (next == AfterClear::NextLevel) {
         const int32_t level = currentLevel;
         const std::string name = "level " + std::to_string(level);
-        const std::vector<LevelInput> play = readReplay(level);
+        const std::vector<LevelInput> play = readReplay(shippedPlayPath(level));
         ASSERT_FALSE(play.empty()) << name << " has no recorded play";
 
         // A recorded play is its input from the play seed and the enemy table
