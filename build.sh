@@ -52,6 +52,32 @@ configure_and_build() {
   cmake --build "$folder" -j "$JOBS"
 }
 
+# Lets this machine run 32-bit x86 programs: the 32-bit build's own tools, its
+# tests and the programs they start. A kernel without IA-32 emulation refuses
+# them (some virtual machines boot that way); there they go through qemu's
+# user-mode emulator, registered with binfmt_misc for 32-bit x86 programs only.
+enable_i386_programs() {
+  local probe sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  probe=$(mktemp)
+  printf 'int main(void) { return 0; }\n' | gcc -m32 -x c - -o "$probe"
+  if ! "$probe" 2>/dev/null; then
+    echo "This kernel does not run 32-bit x86 programs: running them through qemu-i386"
+    install_packages qemu-user-static
+    local formats=/proc/sys/fs/binfmt_misc
+    mountpoint -q "$formats" || "${sudo[@]}" mount -t binfmt_misc binfmt_misc "$formats"
+    if [ -e "$formats/qemu-i386" ]; then
+      echo 1 | "${sudo[@]}" tee "$formats/qemu-i386" >/dev/null
+    else
+      # ELF, 32-bit, little-endian, an executable or shared object for the 386.
+      printf '%s' ':qemu-i386:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00:\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:/usr/bin/qemu-i386-static:F' \
+        | "${sudo[@]}" tee "$formats/register" >/dev/null
+    fi
+    "$probe" || { rm -f "$probe"; echo "32-bit x86 programs do not run here" >&2; return 1; }
+  fi
+  rm -f "$probe"
+}
+
 # The 32-bit game in build-i386/, with its own game folder build-i386/vokri/.
 # Its media are copied from the 64-bit build's game folder (the generator gives
 # the same bytes everywhere), and it has no benchmarks.
@@ -63,6 +89,7 @@ build_i386() {
     "${sudo[@]}" dpkg --add-architecture i386
   fi
   install_packages "${I386_PACKAGES[@]}"
+  enable_i386_programs
   [ -f build/build.ninja ] || cmake -S . -B build -G Ninja >/dev/null
   cmake --build build -j "$JOBS" --target vokri_media_files
   configure_and_build build-i386 -DCMAKE_TOOLCHAIN_FILE=cmake/i386.cmake -DVOKRI_BENCH=OFF \
