@@ -73,6 +73,10 @@ enable_i386_programs() {
       printf '%s' ':qemu-i386:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00:\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:/usr/bin/qemu-i386-static:F' \
         | "${sudo[@]}" tee "$formats/register" >/dev/null
     fi
+    # The emulator's default processor announces instruction sets that Mesa's
+    # software renderer then uses and the emulator gets wrong (its texture
+    # copies crash); its plain 32-bit processor, SSE2 included, runs all alike.
+    export QEMU_CPU=qemu32
     "$probe" || { rm -f "$probe"; echo "32-bit x86 programs do not run here" >&2; return 1; }
   fi
   rm -f "$probe"
