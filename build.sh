@@ -11,6 +11,9 @@
 #   ./build.sh package              install what is missing, build, and make the
 #                                   Debian package build/vokri_<version>_<arch>.deb
 #                                   (checked with lintian)
+#   ./build.sh build32              the same for the 32-bit x86 game in build-i386/
+#                                   (with VOKRI_TEST_I386=1, `test` also builds it and
+#                                   runs the normal tests on it)
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
 
@@ -22,12 +25,19 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   file lintian desktop-file-utils appstream man-db passwd
 )
+# The 32-bit x86 flavour: g++ -m32 against Debian's i386 multiarch packages.
+I386_PACKAGES=(
+  g++-multilib libsdl2-dev:i386 libsdl2-mixer-2.0-0:i386 libpng-dev:i386 zlib1g-dev:i386
+  libgl-dev:i386 libgl1-mesa-dri:i386 libgtest-dev:i386
+)
 JOBS=$(nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS=${FUZZ_SECONDS:-20}
 
+# install_packages [packages...]: the given ones, or the main list.
 install_packages() {
-  local missing=()
-  for package in "${PACKAGES[@]}"; do
+  local missing=() wanted=("$@")
+  [ $# -gt 0 ] || wanted=("${PACKAGES[@]}")
+  for package in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -44,6 +54,70 @@ configure_and_build() {
   shift
   cmake -S . -B "$folder" -G Ninja "$@" >/dev/null
   cmake --build "$folder" -j "$JOBS"
+}
+
+# Lets this machine run 32-bit x86 programs: the 32-bit build's own tools, its
+# tests and the programs they start. A kernel without IA-32 emulation refuses
+# them (some virtual machines boot that way); there they go through qemu's
+# user-mode emulator, registered with binfmt_misc for 32-bit x86 programs only.
+enable_i386_programs() {
+  local probe sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  probe=$(mktemp)
+  printf 'int main(void) { return 0; }\n' | gcc -m32 -x c - -o "$probe"
+  if ! "$probe" 2>/dev/null; then
+    echo "This kernel does not run 32-bit x86 programs: running them through qemu-i386"
+    install_packages qemu-user-static
+    local formats=/proc/sys/fs/binfmt_misc
+    mountpoint -q "$formats" || "${sudo[@]}" mount -t binfmt_misc binfmt_misc "$formats"
+    if [ -e "$formats/qemu-i386" ]; then
+      echo 1 | "${sudo[@]}" tee "$formats/qemu-i386" >/dev/null
+    else
+      # ELF, 32-bit, little-endian, an executable or shared object for the 386.
+      printf '%s' ':qemu-i386:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00:\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:/usr/bin/qemu-i386-static:F' \
+        | "${sudo[@]}" tee "$formats/register" >/dev/null
+    fi
+    # The emulator's default processor announces instruction sets that Mesa's
+    # software renderer then uses and the emulator gets wrong (its texture
+    # copies crash); its plain 32-bit processor, SSE2 included, runs all alike.
+    export QEMU_CPU=qemu32
+    "$probe" || { rm -f "$probe"; echo "32-bit x86 programs do not run here" >&2; return 1; }
+  fi
+  rm -f "$probe"
+}
+
+# The 32-bit game in build-i386/, with its own game folder build-i386/vokri/.
+# Its media are copied from the 64-bit build's game folder (the generator gives
+# the same bytes everywhere), and it has no benchmarks.
+build_i386() {
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    echo "Adding the i386 architecture"
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" dpkg --add-architecture i386
+  fi
+  install_packages "${I386_PACKAGES[@]}"
+  enable_i386_programs
+  [ -f build/build.ninja ] || cmake -S . -B build -G Ninja >/dev/null
+  cmake --build build -j "$JOBS" --target vokri_media_files
+  configure_and_build build-i386 -DCMAKE_TOOLCHAIN_FILE=cmake/i386.cmake -DVOKRI_BENCH=OFF \
+    -DVOKRI_MEDIA_FROM="$PWD/build/vokri"
+}
+
+# phase NAME: ends the running phase, printing how long it took, and starts the
+# next one; `phase` alone ends the last one and prints every phase's time.
+PHASE_NAME='' PHASE_START=0 PHASE_SUMMARY=''
+phase() {
+  if [ -n "$PHASE_NAME" ]; then
+    echo "[${SECONDS}s] $PHASE_NAME took $((SECONDS - PHASE_START))s"
+    PHASE_SUMMARY+="$(printf '  %-22s %5ss' "$PHASE_NAME" $((SECONDS - PHASE_START)))"$'\n'
+  fi
+  PHASE_NAME=${1:-} PHASE_START=$SECONDS
+  if [ -n "$PHASE_NAME" ]; then
+    echo "[${SECONDS}s] $PHASE_NAME"
+  else
+    printf 'Phase times:\n%s  %-22s %5ss\n' "$PHASE_SUMMARY" total "$SECONDS"
+  fi
 }
 
 # Runs a command with a virtual X display of its own, for the tests that open windows.
@@ -79,26 +153,42 @@ case "$command" in
     install_packages
     configure_and_build build
     ;;
+  build32)
+    install_packages
+    build_i386
+    ;;
   run)
     install_packages
     configure_and_build build
     exec build/vokri/vokri "$@"
     ;;
   test)
+    phase "Packages"
     install_packages
+    phase "Build"
     configure_and_build build
-    echo "[${SECONDS}s] Tests"
+    phase "Tests"
     run_tests build
-    echo "[${SECONDS}s] Sanitizer build"
+    # NOTE: opt-in for now: where the kernel cannot run 32-bit programs they go
+    # through an emulator, and the 32-bit suite there takes longer than CI allows.
+    if [ "${VOKRI_TEST_I386:-0}" = 1 ]; then
+      phase "32-bit build"
+      build_i386
+      phase "32-bit tests"
+      run_tests build-i386
+    fi
+    phase "Sanitizer build"
     configure_and_build build-asan -DVOKRI_SANITIZE=ON -DVOKRI_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       run_tests build-asan
-    echo "[${SECONDS}s] Fuzz build"
+    phase "Fuzz build"
     CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DVOKRI_FUZZ=ON -DVOKRI_TESTS=OFF \
       -DVOKRI_BENCH=OFF -DVOKRI_MEDIA=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     # Only the fuzz programs: the game and its tools are built and tested above.
     cmake --build build-fuzz -j "$JOBS" --target $(cd fuzz && ls fuzz_*.cpp | sed 's/\.cpp$//')
+    phase "Fuzzing"
     run_fuzzers build-fuzz
+    phase
     echo "[${SECONDS}s] All tests passed."
     ;;
   package)
@@ -109,7 +199,7 @@ case "$command" in
     lintian --fail-on error build/vokri_*.deb
     ;;
   *)
-    echo "usage: $0 run [game options] | test | build | package" >&2
+    echo "usage: $0 run [game options] | test | build | build32 | package" >&2
     exit 2
     ;;
 esac

@@ -35,9 +35,16 @@ std::string shipped(const std::string& relative)
     return std::string(VOKRI_GAME_DIR) + "/" + relative;
 }
 
-#define REQUIRE_MEDIA()                                                                  \
-    do {                                                                                 \
-        if (!std::filesystem::exists(generator)) GTEST_SKIP() << "media generation is off"; \
+// The shipped media are checked wherever the build has them; the generator's
+// own runs and review files only where it ran (a build may copy its media
+// from another build's game folder).
+#define REQUIRE_MEDIA()                                                                          \
+    do {                                                                                         \
+        if (!std::filesystem::exists(shipped("data/tiles.flc"))) GTEST_SKIP() << "media are off"; \
+    } while (0)
+#define REQUIRE_GENERATOR()                                                                      \
+    do {                                                                                         \
+        if (!std::filesystem::exists(generator)) GTEST_SKIP() << "media generation is off";     \
     } while (0)
 
 RunResult run(const std::vector<std::string>& argv)
@@ -97,7 +104,7 @@ Frame frameOf(const std::string& video, int w, int h, int n)
 
 TEST(Media, FlcFilesDecodeWithFfmpegToTheirFramesAndRingFrame)
 {
-    REQUIRE_MEDIA();
+    REQUIRE_GENERATOR();
     struct {
         const char* file;
         const char* reference;
@@ -434,7 +441,7 @@ TEST(Media, GamesMixerLoadsEveryEffectAndTrack)
 
 TEST(Media, GeneratorWritesTheSameBytesEveryRun)
 {
-    REQUIRE_MEDIA();
+    REQUIRE_GENERATOR();
     std::string first = makeTempDir(), second = makeTempDir();
     run({generator, first + "/game", first + "/review"});
     run({generator, second + "/game", second + "/review"});

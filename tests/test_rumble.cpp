@@ -73,6 +73,14 @@ input_event eventOf(const DeviceOp& op)
     return event;
 }
 
+// The records and request numbers here come from <linux/input.h> as compiled
+// for this build, so a 32-bit build checks the 32-bit kernel interface: its
+// events carry two 32-bit time fields, 16 bytes in all, and its upload request
+// carries the size of the 32-bit effect record.
+#if defined(__i386__)
+static_assert(sizeof(input_event) == 16);
+#endif
+
 bool isUpload(const DeviceOp& op) { return op.what == "ioctl" && op.request == hexNumber(EVIOCSFF); }
 
 // A device tree of plain files under a temporary folder, seen through the shim
