@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -565,6 +566,17 @@ std::vector<std::string> installedMixerFiles()
     return {files.begin(), files.end()};
 }
 
+// True when the shared library at `path` is built for this program's word
+// size: a machine with the 32-bit flavour's packages holds the mixer of both.
+bool loadableHere(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    char header[5] = {};
+    in.read(header, sizeof header);
+    const char wordSize = sizeof(void*) == 8 ? 2 : 1;  // the ELF class byte
+    return in.gcount() == sizeof header && header[4] == wordSize;
+}
+
 bool canHideFiles()
 {
     return getuid() == 0 && runProgram({"/usr/bin/unshare", "-m", "/bin/true"}).exitCode == 0;
@@ -632,7 +644,9 @@ TEST(AudioStartup, ProgramStartsAndEndsWithOrWithoutTheMixer)
         if (!c.configuration.empty()) writeFile(dir + "/audiochild.conf", c.configuration);
         if (c.mixerInLib32) {
             mkdir((dir + "/lib32").c_str(), 0755);
-            copyFile(mixerFiles.front(), dir + "/lib32/libSDL2_mixer-2.0.so.0");
+            auto mixer = std::find_if(mixerFiles.begin(), mixerFiles.end(), loadableHere);
+            ASSERT_NE(mixer, mixerFiles.end()) << "no mixer of this program's word size is installed";
+            copyFile(*mixer, dir + "/lib32/libSDL2_mixer-2.0.so.0");
         }
         std::string exeDir = program.substr(0, program.rfind('/'));
 

@@ -269,6 +269,7 @@ TEST_F(Program, StartUpLogInOrderThenHelp)
         "",
         "Init : Run Command : command(0) = " + program,
         "Init : Application Name : appname = vokri",
+        "Init : Save file is = " + folder + "/save.dat",
         "Init : Are you unix-like?",
         "Init : Hi Linux!!!",
         "Init : ''Freedom is the most precious thing.''  ;) ",
