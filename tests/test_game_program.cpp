@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "test_support.h"
+#include "x_window_search.h"
 
 // NOTE: after the test framework: Xlib defines macros (None, Bool, Status)
 // that clash with its names.
@@ -22,23 +23,6 @@
 namespace {
 
 constexpr int width = 640, height = 400;
-
-Window findWindow(Display* display, Window parent, const std::string& title)
-{
-    char* name = nullptr;
-    if (XFetchName(display, parent, &name) && name) {
-        const bool match = std::string(name).find(title) != std::string::npos;
-        XFree(name);
-        if (match) return parent;
-    }
-    Window root = 0, up = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, parent, &root, &up, &children, &count)) return 0;
-    Window found = 0;
-    for (unsigned int i = 0; i < count && !found; i++) found = findWindow(display, children[i], title);
-    if (children) XFree(children);
-    return found;
-}
 
 // The window's pixels as 0xRRGGBB, top row first; empty when it cannot be read.
 std::vector<uint32_t> grab(Display* display, Window window)

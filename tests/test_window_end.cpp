@@ -26,6 +26,7 @@
 #include "game/player.h"
 #include "private_display.h"
 #include "test_support.h"
+#include "x_window_search.h"
 
 // NOTE: after the test framework: Xlib defines macros (None, Bool, Status)
 // that clash with its names.
@@ -91,23 +92,6 @@ int runScreenChild(int argc, char** argv)
     printf("SCREEN RETURNED\n");
     fflush(stdout);
     _exit(3);
-}
-
-Window findWindow(Display* display, Window parent, const std::string& title)
-{
-    char* name = nullptr;
-    if (XFetchName(display, parent, &name) && name) {
-        const bool match = std::string(name).find(title) != std::string::npos;
-        XFree(name);
-        if (match) return parent;
-    }
-    Window root = 0, up = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, parent, &root, &up, &children, &count)) return 0;
-    Window found = 0;
-    for (unsigned int i = 0; i < count && !found; i++) found = findWindow(display, children[i], title);
-    if (children) XFree(children);
-    return found;
 }
 
 int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
