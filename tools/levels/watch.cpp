@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/core/engine_state.h"
 #include "engine/core/frame_pacing.h"
@@ -87,6 +88,11 @@ int runWatch(const ToolArguments& arguments, std::ostream& out, std::ostream& er
         err << usage;
         return exitUsage;
     }
+    // NOTE: the engine's start-up moves into the program's folder, so paths
+    // given relative to where the tool was started are fixed first.
+    std::error_code ignored;
+    mapPath = std::filesystem::absolute(mapPath, ignored).string();
+    if (!folder.empty()) folder = std::filesystem::absolute(folder, ignored).string();
     if (!levelReadableForTool(mapPath, err)) return exitUsage;
     LevelPlay play;
     if (!readPlayForTool(playPath, play, err)) return exitUsage;
