@@ -202,7 +202,8 @@ TEST_F(Display, DefaultStartLogsLineForLine)
         "OpenGL : Found OpenGL version 3.1 or newer.",
         "OpenGL : GL_ARB_compatibility detected! Ok!",
         "OpenGL : video card supports BGRA textures : using it.",
-        "OpenGL : video card supports texture compression : using it.",
+        "OpenGL : texture compression is disabled by default ( Mesa / Intel ). ",
+        "OpenGL : video card supports texture compression : NOT using it.",
         "OpenGL : GL_ARB_imaging is NOT supported.",
         "OpenGL : GL_ARB_vertex_buffer_object is supported.",
         "OpenGL : setting VSYNC ON...",
@@ -222,8 +223,9 @@ TEST_F(Display, DefaultStartLogsLineForLine)
                                "Input: 0 joystick(s) detected.", "System : zent_end"}));
     EXPECT_TRUE(child.reports("scaler=1"));
     EXPECT_TRUE(child.reports("bgra=1"));
-    EXPECT_TRUE(child.reports("compression=1"));
-    EXPECT_TRUE(child.reports("format=0x84EE"));
+    // The software renderer names Mesa only in its vendor and version.
+    EXPECT_TRUE(child.reports("compression=0"));
+    EXPECT_TRUE(child.reports("format=0x1908"));
     EXPECT_TRUE(child.reports("imaging=0"));
     EXPECT_TRUE(child.reports("vsync=1,1"));
     // Geometry of the 320 x 200 area, widescreen on.
@@ -247,6 +249,14 @@ TEST_F(Display, RendererAndSyncOptions)
     EXPECT_TRUE(narrow.has("OpenGL : video card supports BGRA textures : NOT using it."));
     EXPECT_TRUE(narrow.has("OpenGL : video card supports texture compression : NOT using it."));
     EXPECT_FALSE(narrow.startsWith("OpenGL : Texture scaler"));
+
+    // Asked for, compression is used on Mesa too.
+    Child compressed = startChild({"-window", "-texturecompression"});
+    ASSERT_EQ(compressed.run.exitCode, 0);
+    EXPECT_TRUE(compressed.reports("compression=1")) << compressed.report;
+    EXPECT_TRUE(compressed.reports("format=0x84EE"));
+    EXPECT_TRUE(compressed.has("OpenGL : video card supports texture compression : using it."));
+    EXPECT_FALSE(compressed.startsWith("OpenGL : texture compression is disabled by default"));
 
     Child keep = startChild({"-vsyncnochange", "-window", "-debug"});
     ASSERT_EQ(keep.run.exitCode, 0);

@@ -66,6 +66,23 @@ void drawScene(Scene& scene)
     ZENT_QUAD(-150, -95, 150, 95, 20, scene.lines, 0, 0, 0, 1, 1, 0, 0, 1, 1, 0x00FFFFFFu);
     ZENT_PRINT(-140, -80, 0, "BATCH 123\r\nquads", 1, 1, 0, 1, 0xFFFFFF80u, -1, 0, 0);
 
+    // Sprites turned every way between quads, under a camera that moves in
+    // between: each keeps the matrix it was placed with. A sprite sets its
+    // alpha test's reference from its colour only while the blend mode stays
+    // the same (mode 9 keeps 0.7 otherwise), and leaves 0 behind for the
+    // quads after it.
+    const int32_t facings[5] = {0, 1, -1, 2, 4};
+    const int32_t spriteBlends[4] = {9, 9, 1, 13};
+    for (int32_t i = 0; i < 8; i++) {
+        ZENT_CAMERA(static_cast<float>(i * 3), 0, 10, -30 + static_cast<float>(i * 4), 0, 0, static_cast<float>(i));
+        ZENT_RENDER(static_cast<float>(i * 35 - 130), static_cast<float>(40 - i * 9), 0.5f, -0.5f,
+                    static_cast<float>(i * 5), scene.cells, i, static_cast<float>(i * 40), 1.5f, 1.2f, 2, -3, 1, 1,
+                    i % 2, i / 4, 1, 1, 0, 0, spriteBlends[i % 4], i % 3 == 0, 0xA0FFFFFFu - 0x10000000u * i,
+                    facings[i % 5]);
+        ZENT_QUAD(static_cast<float>(i * 35 - 120), 50, static_cast<float>(i * 35 - 100), 75, 0, scene.cells, i + 1,
+                  0, 0, 1, 1, 0, 0, 9, 0, 0xB0FFFFFFu);
+    }
+
     ZENT_CLEARPARTICLES();
     for (int i = 0; i < 40; i++) {
         const double angle = i * 2.399;
@@ -125,13 +142,29 @@ TEST_F(QuadBatchTest, FlushLeavesTheStateOfTheLastQuad)
     const int32_t texture = makeSolid(16, 16, 0xFFFFFFFFu);
     ZENT_QUAD(-10, -10, 10, 10, 0, texture, 0, 0, 0, 1, 1, 0, 0, 1, 1, 0xFF102030u);
     ZENT_QUAD(20, -10, 40, 10, 0, texture, 0, 0, 0, 2, 1, 0, 0, 1, 1, 0x80405060u);
-    // The state is set as the quads are queued; the colour at the flush.
+    // The camera moves before the flush: the quads keep the matrix they were
+    // queued under, and OpenGL gets the camera's back.
+    ZENT_CAMERA(5, 0, 0, 10, 0, 0, 0);
+    GLfloat camera[16] = {};
+    glGetFloatv(GL_MODELVIEW_MATRIX, camera);
+    glMatrixMode(GL_PROJECTION);
+    // The engine's caches say what OpenGL will hold once the batch is drawn.
+    EXPECT_EQ(engine.blendMode, 1);
+    EXPECT_EQ(engine.boundTexture, textures[texture].glName);
+    flushQuadBatch();
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_PROJECTION);
+    glMatrixMode(GL_MODELVIEW);
+    GLfloat after[16] = {};
+    glGetFloatv(GL_MODELVIEW_MATRIX, after);
+    for (int i = 0; i < 16; i++) EXPECT_EQ(after[i], camera[i]) << i;
+    ZENT_CAMERA(0, 0, 0, 0, 0, 0, 0);
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(bound, textures[texture].glName);
-    flushQuadBatch();
     GLfloat color[4] = {};
     glGetFloatv(GL_CURRENT_COLOR, color);
     EXPECT_FLOAT_EQ(color[0], 0x40 / 255.0f);
@@ -163,5 +196,35 @@ TEST_F(QuadBatchTest, FullyTransparentQuadsLeaveNoPixelExceptWithoutAlphaTest)
         EXPECT_EQ(left, blend == 7) << "blend " << blend;
         EXPECT_EQ(right, blend == 7) << "blend " << blend;
     }
+    ZENT_SETBLENDMODE(0);
+}
+
+TEST_F(QuadBatchTest, SpritesKeepTheirAlphaTestWhereTheBlendModeStays)
+{
+    // A soft disc: alpha falls from 255 in the middle to 0 at the rim.
+    const int32_t disc = makeSheet(32, 32, 1, 1, [](int32_t x, int32_t y) {
+        const double d = std::hypot(x + 0.5 - 16, y + 0.5 - 16) / 16;
+        return static_cast<uint32_t>(d >= 1 ? 0 : 255 * (1 - d)) << 24 | 0xFFFFFFu;
+    });
+    auto draw = [&] {
+        clearScreen(0xFF203040u);
+        for (int32_t blend : {9, 9, 1, 1, 13}) {
+            ZENT_SETBLENDMODE(blend);
+            // Its colour's alpha over 450 cuts the disc's edge while the mode
+            // stays; the quad after it is drawn with the mode's own test.
+            ZENT_RENDER(static_cast<float>(blend * 10 - 80), -20, 0, 0, 0, disc, 0, 0, 3, 3, 0, 0, 1, 1, 0, 0, 1, 1, 0,
+                        0, blend, 0, 0x90FFFFFFu, 0);
+            ZENT_QUAD(static_cast<float>(blend * 10 - 100), 30, static_cast<float>(blend * 10 - 60), 70, 0, disc, 0,
+                      0, 0, 1, 1, 0, 0, blend, 0, 0x90FFFFFFu);
+        }
+        return readScreen();
+    };
+    quadBatching = false;
+    const std::vector<uint32_t> oneByOne = draw();
+    quadBatching = true;
+    const std::vector<uint32_t> batched = draw();
+    size_t differing = 0;
+    for (size_t i = 0; i < batched.size(); i++) differing += batched[i] != oneByOne[i];
+    EXPECT_EQ(differing, 0u);
     ZENT_SETBLENDMODE(0);
 }

@@ -241,6 +241,8 @@ TEST_F(QuadTest, DepthTestMarksTheDepthBufferDirty)
     int32_t texture = makeSolid(32, 32, 0xFFFFFFFFu);
     ZENT_RENDER(0, 0, 0, 0, 0, texture, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 7, 1, 0xFFFFFFFFu, 0);
     EXPECT_EQ(engine.depthDirty, 1);
+    // Queued: OpenGL gets the sprite's state when the batch is drawn.
+    flushQuadBatch();
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     // A second quad behind the first is hidden; the pixel stays white.
     int32_t red = makeSolid(32, 32, 0xFFFF0000u);

@@ -207,8 +207,13 @@ void probeOpenGL()
     }
 
     if (engine.textureCompression == -1) {
-        std::string renderer = lowerCase(engine.glRenderer);
-        if (renderer.find("intel") != std::string::npos || renderer.find("mesa") != std::string::npos) {
+        // NOTE: Mesa's drivers no longer name Mesa in the renderer string
+        // (its software renderer calls itself "llvmpipe (...)"), only in the
+        // vendor and version strings; they are asked too. Compressed textures
+        // there blur the scaled pixel art and, on the software renderer, halve
+        // the frame rate, since every texel read decodes a block.
+        const std::string names = lowerCase(engine.glRenderer + " " + engine.glVendor + " " + engine.glVersion);
+        if (names.find("intel") != std::string::npos || names.find("mesa") != std::string::npos) {
             logLine("OpenGL : texture compression is disabled by default ( Mesa / Intel ). ");
             engine.textureCompression = 0;
         } else {

@@ -167,7 +167,8 @@ void ZENT_LOOKAT(float eyeX, float eyeY, float eyeZ, float centerX, float center
 
 void ZENT_SET3DCOORDS(int32_t eye)
 {
-    flushQuadBatch();
+    // Queued quads keep the matrix they were queued under.
+    quadBatchMatrixChanged();
     engine.coordMode3d = eye;
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();

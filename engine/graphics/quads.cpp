@@ -7,6 +7,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -93,17 +95,23 @@ void endQuadPasses(int32_t passes, GLint wrapS, GLint wrapT)
 
 // ------------------------------------------------------------- the batch
 //
-// Single-pass quads of ZENT_QUAD and ZENT_3DQUAD are queued here and drawn
-// together with one call while the state they are drawn with stays the same.
-// Everything that decides their pixels besides their vertices is in the key
-// or is fixed while the batch is open: every other routine of the engine
-// that touches OpenGL flushes the batch first, so the matrices, fog,
-// lighting, viewport and the rest cannot change under queued quads.
+// Single-pass quads of ZENT_QUAD, ZENT_3DQUAD and ZENT_RENDER are queued here
+// and drawn when any other routine of the engine touches OpenGL (each flushes
+// the batch first) and before the frame is shown. The queue is a list of
+// runs: quads that share texture, wrap modes, blend mode, depth test and
+// modelview matrix, drawn with one call a run. A run's state is set when it
+// is drawn, just as one quad at a time would set it; the engine's caches
+// (engine.blendMode, engine.boundTexture) already say what OpenGL will hold
+// once the batch is drawn. The camera routine only changes the modelview
+// matrix, so it does not flush: each run keeps a copy of the matrix it was
+// queued under, and a sprite of ZENT_RENDER the matrix OpenGL itself made
+// from its placement. Fog, lighting, the projection, the viewport and the
+// rest cannot change under queued quads.
 //
-// The queued quads are drawn as the same four-vertex triangle strips as one
-// quad at a time (one multi-draw call), with the colour that glColor4ub would
-// have given them as a vertex colour, and the normal (0, 1, 0): the
-// rasteriser sees the very same triangles, so the pixels do not change.
+// The quads are drawn as the same four-vertex triangle strips as one quad at
+// a time, with the colour that glColor4ub would have given them as a vertex
+// colour and the normal (0, 1, 0): the rasteriser sees the very same
+// triangles under the very same matrices, so the pixels do not change.
 struct BatchKey {
     int32_t glName = -1;
     GLint wrapS = 0, wrapT = 0;
@@ -117,10 +125,29 @@ struct BatchKey {
     }
 };
 
-struct QuadBatch {
+struct Run {
     BatchKey key;
+    int32_t firstQuad = 0;
     int32_t quads = 0;
+    size_t matrix = 0;  // index into QuadBatch::matrices
+    // A sprite of ZENT_RENDER: the alpha test's reference it sets before its
+    // blend mode (which, when it changes, sets its own), and 0 after.
+    bool sprite = false;
+    GLfloat spriteAlphaRef = 0;
+};
+
+struct QuadBatch {
+    std::vector<Run> runs;
+    int32_t quads = 0;
+    bool colorSet = false;
     uint32_t lastColor = 0;
+    // What OpenGL held when the first run was opened.
+    int32_t blendBefore = 0, textureBefore = 0;
+    std::vector<std::array<GLfloat, 16>> matrices;
+    // The camera's matrix as last read, and the generation it was read in.
+    size_t cameraMatrix = 0;
+    uint32_t cameraGeneration = 0;
+    bool cameraRead = false;
     std::vector<GLfloat> positions;  // 3 a vertex
     std::vector<GLfloat> coords;     // 2 a vertex
     std::vector<GLfloat> colors;     // 4 a vertex
@@ -130,30 +157,62 @@ struct QuadBatch {
 };
 
 QuadBatch batch;
+uint32_t modelviewGeneration = 0;
 
 // glColor4ub stores each channel as the byte over 255.
 GLfloat colorChannel(uint32_t byte) { return static_cast<GLfloat>(byte & 0xFFu) / 255.0f; }
 
-// Whether a quad with `key` may join the open batch; when it may not, the
-// batch is drawn and the caller sets the quad's state afresh.
-bool joinsBatch(const BatchKey& key)
+void applyBlendMode(int32_t mode);
+
+void noteFirstRun()
 {
-    if (batch.quads > 0 && batch.key == key) return true;
-    flushQuadBatch();
-    batch.key = key;
-    return false;
+    if (!batch.runs.empty()) return;
+    batch.blendBefore = engine.blendMode;
+    batch.textureBefore = engine.boundTexture;
+}
+
+// The state OpenGL will hold once the batch is drawn.
+void noteRunState(const BatchKey& key)
+{
+    engine.blendMode = key.blend;
+    engine.boundTexture = key.glName;
+    if (key.depthTest) engine.depthDirty = 1;
+}
+
+// Opens a run for `key` under the camera's matrix unless the last run is one.
+void openRun(const BatchKey& key)
+{
+    QuadBatch& b = batch;
+    noteFirstRun();
+    if (!b.cameraRead || b.cameraGeneration != modelviewGeneration) {
+        std::array<GLfloat, 16> matrix{};
+        glGetFloatv(GL_MODELVIEW_MATRIX, matrix.data());
+        b.matrices.push_back(matrix);
+        b.cameraMatrix = b.matrices.size() - 1;
+        b.cameraGeneration = modelviewGeneration;
+        b.cameraRead = true;
+    }
+    if (!b.runs.empty()) {
+        const Run& last = b.runs.back();
+        if (!last.sprite && last.matrix == b.cameraMatrix && last.key == key) return;
+    }
+    b.runs.push_back(Run{key, b.quads, 0, b.cameraMatrix});
+    noteRunState(key);
 }
 
 void queueQuad(const GLfloat positions[12], const double coords[8], uint32_t color)
 {
-    batch.positions.insert(batch.positions.end(), positions, positions + 12);
-    for (int i = 0; i < 8; i++) batch.coords.push_back(static_cast<GLfloat>(coords[i]));
+    QuadBatch& b = batch;
+    b.positions.insert(b.positions.end(), positions, positions + 12);
+    for (int i = 0; i < 8; i++) b.coords.push_back(static_cast<GLfloat>(coords[i]));
     const GLfloat rgba[4] = {colorChannel(color >> 16), colorChannel(color >> 8), colorChannel(color),
                              colorChannel(color >> 24)};
-    for (int i = 0; i < 4; i++) batch.colors.insert(batch.colors.end(), rgba, rgba + 4);
-    batch.firsts.push_back(batch.quads * 4);
-    batch.quads++;
-    batch.lastColor = color;
+    for (int i = 0; i < 4; i++) b.colors.insert(b.colors.end(), rgba, rgba + 4);
+    b.firsts.push_back(b.quads * 4);
+    b.quads++;
+    b.runs.back().quads++;
+    b.lastColor = color;
+    b.colorSet = true;
 }
 
 // The state a single-pass quad is drawn with, set as one quad at a time sets
@@ -181,57 +240,130 @@ void batchQuad(const TEXTURE& slot, int32_t blend, GLint wrapS, GLint wrapT, boo
                  coords[2], coords[3], coords[4], coords[5], coords[6], coords[7]);
         return;
     }
-    const BatchKey key{slot.glName, wrapS, wrapT, blend, depthTest};
-    if (!joinsBatch(key)) setQuadState(slot, blend, wrapS, wrapT, depthTest);
+    openRun(BatchKey{slot.glName, wrapS, wrapT, blend, depthTest});
     // A fully transparent colour leaves every fragment an alpha of 0, which
     // the alpha test of every blend mode but 7 throws away (the lights, when
     // on, give the vertices an alpha of their own): nothing to draw, only
     // the state and the colour to leave behind.
     if ((color >> 24) == 0 && blend != 7 && !glIsEnabled(GL_LIGHTING)) {
-        if (batch.quads == 0) setColor(color);
-        else batch.lastColor = color;
+        batch.lastColor = color;
+        batch.colorSet = true;
         return;
     }
     queueQuad(positions, coords, color);
+}
+
+// A sprite of ZENT_RENDER under `matrix`, the modelview OpenGL made for it.
+void batchSprite(const BatchKey& key, GLfloat alphaRef, const std::array<GLfloat, 16>& matrix,
+                 const GLfloat positions[12], const double coords[8], uint32_t color)
+{
+    QuadBatch& b = batch;
+    noteFirstRun();
+    b.matrices.push_back(matrix);
+    Run run{key, b.quads, 0, b.matrices.size() - 1};
+    run.sprite = true;
+    run.spriteAlphaRef = alphaRef;
+    b.runs.push_back(run);
+    noteRunState(key);
+    queueQuad(positions, coords, color);
+}
+
+// A run's state, set from what OpenGL holds now (`blend`, `texture`).
+void applyRunState(const Run& run, int32_t& blend, int32_t& texture)
+{
+    const BatchKey& key = run.key;
+    glColorMask(1, 1, 1, 1);
+    glEnable(GL_TEXTURE_2D);
+    if (run.sprite) glAlphaFunc(GL_GREATER, run.spriteAlphaRef);
+    if (key.blend != blend) {
+        applyBlendMode(key.blend);
+        blend = key.blend;
+    }
+    if (key.glName != texture) {
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(key.glName));
+        texture = key.glName;
+    }
+    setWrapModes(key.wrapS, key.wrapT);
+    if (key.depthTest) glEnable(GL_DEPTH_TEST);
+    else glDisable(GL_DEPTH_TEST);
 }
 
 }  // namespace
 
 bool quadBatching = true;
 
+void quadBatchMatrixChanged() { modelviewGeneration++; }
+
 void flushQuadBatch()
 {
-    if (batch.quads == 0) return;
-    const size_t vertices = static_cast<size_t>(batch.quads) * 4;
-    if (batch.normals.size() < vertices * 3) {
-        for (size_t i = batch.normals.size() / 3; i < vertices; i++) batch.normals.insert(batch.normals.end(), {0, 1, 0});
+    QuadBatch& b = batch;
+    if (b.runs.empty()) return;
+    const size_t vertices = static_cast<size_t>(b.quads) * 4;
+    if (b.normals.size() < vertices * 3) {
+        for (size_t i = b.normals.size() / 3; i < vertices; i++) b.normals.insert(b.normals.end(), {0, 1, 0});
     }
-    if (batch.counts.size() < static_cast<size_t>(batch.quads)) batch.counts.resize(batch.quads, 4);
+    if (b.counts.size() < static_cast<size_t>(b.quads)) b.counts.resize(b.quads, 4);
     glEnableClientState(GL_NORMAL_ARRAY);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
-    glNormalPointer(GL_FLOAT, 0, batch.normals.data());
-    glTexCoordPointer(2, GL_FLOAT, 0, batch.coords.data());
-    glVertexPointer(3, GL_FLOAT, 0, batch.positions.data());
-    glColorPointer(4, GL_FLOAT, 0, batch.colors.data());
-    glMultiDrawArrays(GL_TRIANGLE_STRIP, batch.firsts.data(), batch.counts.data(), batch.quads);
+    glNormalPointer(GL_FLOAT, 0, b.normals.data());
+    glTexCoordPointer(2, GL_FLOAT, 0, b.coords.data());
+    glVertexPointer(3, GL_FLOAT, 0, b.positions.data());
+    glColorPointer(4, GL_FLOAT, 0, b.colors.data());
+
+    // Unless every run was queued under the matrix OpenGL holds now, each run
+    // gets its own back and OpenGL's is put back after.
+    const bool loadMatrices = b.matrices.size() > 1 || b.cameraGeneration != modelviewGeneration;
+    GLint matrixMode = GL_MODELVIEW;
+    std::array<GLfloat, 16> current{};
+    if (loadMatrices) {
+        glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+        glGetFloatv(GL_MODELVIEW_MATRIX, current.data());
+        glMatrixMode(GL_MODELVIEW);
+    }
+
+    int32_t blend = b.blendBefore, texture = b.textureBefore;
+    size_t matrix = b.matrices.size();
+    for (const Run& run : b.runs) {
+        applyRunState(run, blend, texture);
+        if (loadMatrices && run.matrix != matrix) {
+            glLoadMatrixf(b.matrices[run.matrix].data());
+            matrix = run.matrix;
+        }
+        if (run.quads > 0) {
+            glMultiDrawArrays(GL_TRIANGLE_STRIP, b.firsts.data() + run.firstQuad, b.counts.data(), run.quads);
+        }
+        if (run.sprite) glAlphaFunc(GL_GREATER, 0);
+    }
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
+    if (loadMatrices) {
+        glLoadMatrixf(current.data());
+        glMatrixMode(static_cast<GLenum>(matrixMode));
+    }
     // The current colour as the last quad left it.
-    setColor(batch.lastColor);
-    batch.quads = 0;
-    batch.positions.clear();
-    batch.coords.clear();
-    batch.colors.clear();
-    batch.firsts.clear();
+    if (b.colorSet) setColor(b.lastColor);
+    engine.blendMode = blend;
+    engine.boundTexture = texture;
+
+    b.runs.clear();
+    b.quads = 0;
+    b.colorSet = false;
+    b.matrices.clear();
+    b.cameraRead = false;
+    b.positions.clear();
+    b.coords.clear();
+    b.colors.clear();
+    b.firsts.clear();
 }
 
-void ZENT_SETBLENDMODE(int32_t mode)
+namespace {
+
+void applyBlendMode(int32_t mode)
 {
-    flushQuadBatch();
     glAlphaFunc(GL_GREATER, 0);
     glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
 
@@ -277,6 +409,14 @@ void ZENT_SETBLENDMODE(int32_t mode)
             glEnable(GL_ALPHA_TEST);
             break;
     }
+}
+
+}  // namespace
+
+void ZENT_SETBLENDMODE(int32_t mode)
+{
+    flushQuadBatch();
+    applyBlendMode(mode);
     engine.blendMode = mode;
 }
 
@@ -350,7 +490,6 @@ void ZENT_RENDER(float x, float y, float anchorX, float anchorY, float z, int32_
     // NOTE: numbers that name no slot draw nothing, like 0, rather than read
     // outside the table.
     if (!isTextureSlot(texture)) return;
-    flushQuadBatch();
     engine.frameDrawn = 1;
     y = -y;
     z = -z;
@@ -391,18 +530,11 @@ void ZENT_RENDER(float x, float y, float anchorX, float anchorY, float z, int32_
         axis[2] = 0;
     }
 
-    glAlphaFunc(GL_GREATER, static_cast<float>(color >> 24) / 450.0f);
-    glPushMatrix();
+    const GLfloat alphaRef = static_cast<float>(color >> 24) / 450.0f;
     const GLint wrapS = wrapMode(repeatU, offsetU), wrapT = wrapMode(repeatV, offsetV);
     const int32_t passes = passCount();
-    for (int32_t pass = 0; pass < passes; pass++) {
-        if (pass == 1) ZENT_SET3DCOORDS(1);
-        setPassMask(passes, pass);
-        setColor(color);
-        glEnable(GL_TEXTURE_2D);
-        if (blend != engine.blendMode) ZENT_SETBLENDMODE(blend);
-        setDepthTest(depthTest != 0 && (passes == 1 || pass == 1));
-
+    // The sprite's placement, applied to the modelview matrix.
+    auto place = [&]() {
         glTranslatef(x + offsetX, y + offsetY, engine.cameraZ + z);
         if (facing == 1) {
             glScalef(stretchX, stretchY, 1);
@@ -420,6 +552,33 @@ void ZENT_RENDER(float x, float y, float anchorX, float anchorY, float z, int32_
         }
         glRotatef(angle, axis[0], axis[1], axis[2]);
         glScalef(zoomX, zoomY, 1);
+    };
+    if (passes == 1 && blend != 99 && quadBatching) {
+        // OpenGL makes the matrix, as it would to draw the sprite now.
+        std::array<GLfloat, 16> matrix{};
+        glPushMatrix();
+        place();
+        glGetFloatv(GL_MODELVIEW_MATRIX, matrix.data());
+        glPopMatrix();
+        const GLfloat positions[12] = {point[0][0], point[0][1], point[0][2], point[1][0], point[1][1], point[1][2],
+                                       point[2][0], point[2][1], point[2][2], point[3][0], point[3][1], point[3][2]};
+        const double coords[8] = {c[0].u, c[0].v, c[1].u, c[1].v, c[2].u, c[2].v, c[3].u, c[3].v};
+        batchSprite(BatchKey{slot.glName, wrapS, wrapT, blend, depthTest != 0}, alphaRef, matrix, positions, coords,
+                    color);
+        return;
+    }
+    flushQuadBatch();
+    glAlphaFunc(GL_GREATER, alphaRef);
+    glPushMatrix();
+    for (int32_t pass = 0; pass < passes; pass++) {
+        if (pass == 1) ZENT_SET3DCOORDS(1);
+        setPassMask(passes, pass);
+        setColor(color);
+        glEnable(GL_TEXTURE_2D);
+        if (blend != engine.blendMode) ZENT_SETBLENDMODE(blend);
+        setDepthTest(depthTest != 0 && (passes == 1 || pass == 1));
+
+        place();
 
         bindSlot(slot);
         setWrapModes(wrapS, wrapT);

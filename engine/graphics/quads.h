@@ -13,12 +13,15 @@
 
 struct TEXTURE;
 
-// Draws the quads that ZENT_QUAD and ZENT_3DQUAD have queued, if any. They
-// queue quads that share texture, wrap modes, blend mode and depth test;
-// every other routine of the engine that touches OpenGL calls this first,
-// and the frame sync before the frame is shown. Code outside the engine that
-// reads pixels or changes OpenGL state itself calls it before doing so.
+// Draws the quads that ZENT_QUAD, ZENT_3DQUAD and ZENT_RENDER have queued, if
+// any, and leaves OpenGL in the state the last of them set. Every other
+// routine of the engine that touches OpenGL calls this first, and the frame
+// sync before the frame is shown. Code outside the engine that reads pixels or
+// reads or changes OpenGL state itself calls it before doing so.
 void flushQuadBatch();
+// Tells the batch that the modelview matrix has changed (the camera routine
+// does, instead of flushing): quads queued from now on keep the new one.
+void quadBatchMatrixChanged();
 // False draws every quad as it comes, one draw call a quad with its own
 // colour and nothing skipped: the same pixels, for comparisons.
 extern bool quadBatching;
