@@ -268,17 +268,37 @@ void batchSprite(const BatchKey& key, GLfloat alphaRef, const std::array<GLfloat
     queueQuad(positions, coords, color);
 }
 
-// A run's state, set from what OpenGL holds now (`blend`, `texture`).
-void applyRunState(const Run& run, int32_t& blend, int32_t& texture)
+// The alpha test's reference a blend mode sets.
+GLfloat blendAlphaRef(int32_t mode) { return mode == 9 ? 0.7f : 0.0f; }
+
+// What OpenGL holds while the batch is drawn, so that repeated settings are
+// left out.
+struct HeldState {
+    int32_t blend = 0, texture = 0;
+    GLfloat alphaRef = 0;
+};
+
+// A run's state, set from what OpenGL holds now. A sprite sets its alpha
+// test's reference before its blend mode, which replaces it when the mode
+// changes; the reference it leaves behind (0) is set by the next run that
+// draws with it, or at the end.
+void applyRunState(const Run& run, HeldState& held, GLfloat& pendingRef)
 {
     const BatchKey& key = run.key;
     glColorMask(1, 1, 1, 1);
     glEnable(GL_TEXTURE_2D);
-    if (run.sprite) glAlphaFunc(GL_GREATER, run.spriteAlphaRef);
-    if (key.blend != blend) {
+    GLfloat ref = run.sprite ? run.spriteAlphaRef : pendingRef;
+    if (key.blend != held.blend) {
         applyBlendMode(key.blend);
-        blend = key.blend;
+        held.blend = key.blend;
+        held.alphaRef = ref = blendAlphaRef(key.blend);
     }
+    if (ref != held.alphaRef) {
+        glAlphaFunc(GL_GREATER, ref);
+        held.alphaRef = ref;
+    }
+    pendingRef = run.sprite ? 0.0f : ref;
+    int32_t& texture = held.texture;
     if (key.glName != texture) {
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(key.glName));
         texture = key.glName;
@@ -323,10 +343,12 @@ void flushQuadBatch()
         glMatrixMode(GL_MODELVIEW);
     }
 
-    int32_t blend = b.blendBefore, texture = b.textureBefore;
+    HeldState held{b.blendBefore, b.textureBefore, 0};
+    glGetFloatv(GL_ALPHA_TEST_REF, &held.alphaRef);
+    GLfloat pendingRef = held.alphaRef;
     size_t matrix = b.matrices.size();
     for (const Run& run : b.runs) {
-        applyRunState(run, blend, texture);
+        applyRunState(run, held, pendingRef);
         if (loadMatrices && run.matrix != matrix) {
             glLoadMatrixf(b.matrices[run.matrix].data());
             matrix = run.matrix;
@@ -334,8 +356,8 @@ void flushQuadBatch()
         if (run.quads > 0) {
             glMultiDrawArrays(GL_TRIANGLE_STRIP, b.firsts.data() + run.firstQuad, b.counts.data(), run.quads);
         }
-        if (run.sprite) glAlphaFunc(GL_GREATER, 0);
     }
+    if (pendingRef != held.alphaRef) glAlphaFunc(GL_GREATER, pendingRef);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -346,8 +368,8 @@ void flushQuadBatch()
     }
     // The current colour as the last quad left it.
     if (b.colorSet) setColor(b.lastColor);
-    engine.blendMode = blend;
-    engine.boundTexture = texture;
+    engine.blendMode = held.blend;
+    engine.boundTexture = held.texture;
 
     b.runs.clear();
     b.quads = 0;
