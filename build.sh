@@ -142,6 +142,10 @@ build_i386() {
 #       frame, scenes drawn again after every quad): minutes each
 #   test_window_end test_game_program
 #       the whole game and every screen in a window, for many frames
+#   test_fades
+#       fades drawn over many frames: after five slow seconds the engine lets
+#       late frames go undrawn, so under the emulator what a fade ends on
+#       depends on the machine's load
 #   LevelTool.WatchWritesTheGamesFrames
 #       a recorded play drawn in a window
 #   LevelTool.SolverProgramWritesPlaysThatReplay
@@ -150,7 +154,7 @@ build_i386() {
 #   package
 #       the Debian package is made and installed from the 64-bit build
 I386_EMULATED_SKIPPED_PROGRAMS=(test_menus test_menu_screens test_text_screens test_line_entry test_text_entry
-  test_level_drawing test_primitives test_quad_batch test_window_end test_game_program)
+  test_level_drawing test_primitives test_quad_batch test_window_end test_game_program test_fades)
 I386_EMULATED_SKIPPED_TESTS=(LevelTool.WatchWritesTheGamesFrames LevelTool.SolverProgramWritesPlaysThatReplay package)
 run_tests_i386() {
   if [ "$I386_EMULATED" = 1 ] && [ "${VOKRI_TEST_I386:-1}" != all ]; then
