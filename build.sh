@@ -119,7 +119,7 @@ build_i386() {
   [ -f build/build.ninja ] || cmake -S . -B build -G Ninja "${COMPILER_CACHE[@]}" >/dev/null
   cmake --build build -j "$JOBS" --target vokri_media_files vokri-level
   configure_and_build build-i386 -DCMAKE_TOOLCHAIN_FILE=cmake/i386.cmake -DVOKRI_BENCH=OFF \
-    -DVOKRI_MEDIA_FROM="$PWD/build/vokri" -DVOKRI_LEVEL_PICTURES=OFF \
+    -DVOKRI_MEDIA_FROM="$PWD/build/vokri" -DVOKRI_DRAW_LEVEL_PICTURES=OFF \
     -DVOKRI_REPLAY_REFERENCE="$PWD/build/vokri/vokri-level"
 }
 
