@@ -135,11 +135,13 @@ build_i386() {
 #   test_menus test_menu_screens test_text_screens test_line_entry test_text_entry
 #       the menus and input screens driven by keys and the pointer through X:
 #       each frame is drawn by Mesa's software renderer, whose vector code the
-#       emulator runs about 50 times slower, and waits for keys held for a
-#       native machine's frames miss them (these time out)
+#       emulator runs about 50 times slower, and keys held for a fixed time,
+#       enough for a native machine's frames, are missed (these time out)
 #   test_level_drawing test_primitives test_quad_batch
 #       pictures of many drawn frames (a whole recorded play drawn frame by
-#       frame, scenes drawn again after every quad): minutes each
+#       frame, scenes drawn again after every quad): minutes each; and on the
+#       emulator's plain processor Mesa draws one pixel of a box's edge
+#       differently (the 64-bit tests under the same emulator do too)
 #   test_window_end test_game_program
 #       the whole game and every screen in a window, for many frames
 #   test_fades
