@@ -18,8 +18,9 @@
 #   ./build.sh build32              the same for the 32-bit x86 game in build-i386/
 #   ./build.sh test32               build the 32-bit game and run its tests only
 #
-# Every build goes through the compiler cache (ccache): a later build, in this
-# clone or in a fresh clone elsewhere, compiles only what changed.
+# Every build goes through the compiler cache (ccache): a later build in this
+# folder compiles only what changed; a fresh clone in another folder also
+# compiles the few tests whose code holds the folder's paths.
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
 
