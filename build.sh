@@ -4,23 +4,30 @@
 #   ./build.sh run [game options]   install what is missing, build, start the game
 #   ./build.sh test                 install what is missing, build, run every test:
 #                                   the unit and program tests under Xvfb, the same
-#                                   tests built with AddressSanitizer and
-#                                   UndefinedBehaviorSanitizer, and each fuzz target
-#                                   for a short bounded time
+#                                   tests on the 32-bit x86 game (see run_tests_i386
+#                                   for the part that runs where 32-bit programs
+#                                   need an emulator; VOKRI_TEST_I386=0 leaves the
+#                                   32-bit game out, VOKRI_TEST_I386=all runs its
+#                                   whole suite even there), the same tests built
+#                                   with AddressSanitizer and UndefinedBehaviorSanitizer,
+#                                   and each fuzz target for a short bounded time
 #   ./build.sh build                install what is missing and build only
 #   ./build.sh package              install what is missing, build, and make the
 #                                   Debian package build/vokri_<version>_<arch>.deb
 #                                   (checked with lintian)
 #   ./build.sh build32              the same for the 32-bit x86 game in build-i386/
-#                                   (with VOKRI_TEST_I386=1, `test` also builds it and
-#                                   runs the normal tests on it)
+#   ./build.sh test32               build the 32-bit game and run its tests only
+#
+# Every build goes through the compiler cache (ccache): a later build in this
+# folder compiles only what changed; a fresh clone in another folder also
+# compiles the few tests whose code holds the folder's paths.
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-mixer-2.0-0 libpng-dev zlib1g-dev libgl-dev libgl1-mesa-dri libvorbis-dev
-  console-setup-linux
+  console-setup-linux ccache
   libgtest-dev libgmock-dev xvfb xauth xdotool ffmpeg sox
   clang-14 libclang-rt-14-dev
   file lintian desktop-file-utils appstream man-db passwd
@@ -31,6 +38,10 @@ I386_PACKAGES=(
   libgl-dev:i386 libgl1-mesa-dri:i386 libgtest-dev:i386
 )
 JOBS=$(nproc 2>/dev/null || echo 2)
+# The cache keys on paths relative to this folder, and leaves the working
+# folder out, so that clones in other folders share the cache.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+COMPILER_CACHE=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 FUZZ_SECONDS=${FUZZ_SECONDS:-20}
 
 # install_packages [packages...]: the given ones, or the main list.
@@ -52,7 +63,7 @@ install_packages() {
 configure_and_build() {
   local folder=$1
   shift
-  cmake -S . -B "$folder" -G Ninja "$@" >/dev/null
+  cmake -S . -B "$folder" -G Ninja "${COMPILER_CACHE[@]}" "$@" >/dev/null
   cmake --build "$folder" -j "$JOBS"
 }
 
@@ -60,15 +71,20 @@ configure_and_build() {
 # tests and the programs they start. A kernel without IA-32 emulation refuses
 # them (some virtual machines boot that way); there they go through qemu's
 # user-mode emulator, registered with binfmt_misc for 32-bit x86 programs only.
+# An emulator registered by an earlier run (or by anyone) takes the 32-bit
+# programs even where the kernel could run them itself.
+I386_EMULATED=0
 enable_i386_programs() {
-  local probe sudo=()
+  local probe sudo=() formats=/proc/sys/fs/binfmt_misc
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
   probe=$(mktemp)
   printf 'int main(void) { return 0; }\n' | gcc -m32 -x c - -o "$probe"
-  if ! "$probe" 2>/dev/null; then
+  if [ "$(head -n 1 "$formats/qemu-i386" 2>/dev/null)" = enabled ]; then
+    echo "32-bit x86 programs run through qemu-i386"
+    I386_EMULATED=1
+  elif ! "$probe" 2>/dev/null; then
     echo "This kernel does not run 32-bit x86 programs: running them through qemu-i386"
     install_packages qemu-user-static
-    local formats=/proc/sys/fs/binfmt_misc
     mountpoint -q "$formats" || "${sudo[@]}" mount -t binfmt_misc binfmt_misc "$formats"
     if [ -e "$formats/qemu-i386" ]; then
       echo 1 | "${sudo[@]}" tee "$formats/qemu-i386" >/dev/null
@@ -77,18 +93,21 @@ enable_i386_programs() {
       printf '%s' ':qemu-i386:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00:\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:/usr/bin/qemu-i386-static:F' \
         | "${sudo[@]}" tee "$formats/register" >/dev/null
     fi
-    # The emulator's default processor announces instruction sets that Mesa's
-    # software renderer then uses and the emulator gets wrong (its texture
-    # copies crash); its plain 32-bit processor, SSE2 included, runs all alike.
-    export QEMU_CPU=qemu32
-    "$probe" || { rm -f "$probe"; echo "32-bit x86 programs do not run here" >&2; return 1; }
+    I386_EMULATED=1
   fi
+  # The emulator's default processor announces instruction sets that Mesa's
+  # software renderer then uses and the emulator gets wrong (its texture
+  # copies crash); its plain 32-bit processor, SSE2 included, runs all alike.
+  [ "$I386_EMULATED" = 0 ] || export QEMU_CPU=qemu32
+  "$probe" || { rm -f "$probe"; echo "32-bit x86 programs do not run here" >&2; return 1; }
   rm -f "$probe"
 }
 
 # The 32-bit game in build-i386/, with its own game folder build-i386/vokri/.
 # Its media are copied from the 64-bit build's game folder (the generator gives
-# the same bytes everywhere), and it has no benchmarks.
+# the same bytes everywhere); it has no benchmarks and no level pictures (the
+# 64-bit build draws the same ones). Its replays of the shipped plays are
+# compared with the 64-bit level tool's: the same frames at the doors.
 build_i386() {
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
     echo "Adding the i386 architecture"
@@ -98,10 +117,58 @@ build_i386() {
   fi
   install_packages "${I386_PACKAGES[@]}"
   enable_i386_programs
-  [ -f build/build.ninja ] || cmake -S . -B build -G Ninja >/dev/null
-  cmake --build build -j "$JOBS" --target vokri_media_files
+  [ -f build/build.ninja ] || cmake -S . -B build -G Ninja "${COMPILER_CACHE[@]}" >/dev/null
+  cmake --build build -j "$JOBS" --target vokri_media_files vokri-level
   configure_and_build build-i386 -DCMAKE_TOOLCHAIN_FILE=cmake/i386.cmake -DVOKRI_BENCH=OFF \
-    -DVOKRI_MEDIA_FROM="$PWD/build/vokri"
+    -DVOKRI_MEDIA_FROM="$PWD/build/vokri" -DVOKRI_DRAW_LEVEL_PICTURES=OFF \
+    -DVOKRI_REPLAY_REFERENCE="$PWD/build/vokri/vokri-level"
+}
+
+# The normal test suite on the 32-bit game. Where the kernel runs 32-bit
+# programs, all of it. Where they go through the emulator, every program runs
+# 10 to 50 times slower and the whole suite takes about 30 minutes, more than
+# CI allows; there the tests of what the word size can change run: record and
+# event sizes, the rumble library's requests, file formats, the save file,
+# player files, levels and their plays (every shipped play reaches its door at
+# the same frame as in the 64-bit build), the game's logic, sprite and particle
+# tables, images, sound, start-up and memory figures, single drawn frames. Left
+# out there, each also run by the 64-bit suite:
+#   test_menus test_menu_screens test_text_screens test_line_entry test_text_entry
+#       the menus and input screens driven by keys and the pointer through X:
+#       each frame is drawn by Mesa's software renderer, whose vector code the
+#       emulator runs about 50 times slower, and keys held for a fixed time,
+#       enough for a native machine's frames, are missed (these time out)
+#   test_level_drawing test_primitives test_quad_batch
+#       pictures of many drawn frames (a whole recorded play drawn frame by
+#       frame, scenes drawn again after every quad): minutes each; and on the
+#       emulator's plain processor Mesa draws one pixel of a box's edge
+#       differently (the 64-bit tests under the same emulator do too)
+#   test_window_end test_game_program
+#       the whole game and every screen in a window, for many frames
+#   test_fades
+#       fades drawn over many frames: after five slow seconds the engine lets
+#       late frames go undrawn, so under the emulator what a fade ends on
+#       depends on the machine's load
+#   LevelTool.WatchWritesTheGamesFrames
+#       a recorded play drawn in a window
+#   LevelTool.SolverProgramWritesPlaysThatReplay
+#       the solver's search through its program, two minutes; the same search
+#       runs in LevelTool.SolverFindsPlaysThroughTinyLevels
+#   package
+#       the Debian package is made and installed from the 64-bit build
+I386_EMULATED_SKIPPED_PROGRAMS=(test_menus test_menu_screens test_text_screens test_line_entry test_text_entry
+  test_level_drawing test_primitives test_quad_batch test_window_end test_game_program test_fades)
+I386_EMULATED_SKIPPED_TESTS=(LevelTool.WatchWritesTheGamesFrames LevelTool.SolverProgramWritesPlaysThatReplay package)
+run_tests_i386() {
+  if [ "$I386_EMULATED" = 1 ] && [ "${VOKRI_TEST_I386:-1}" != all ]; then
+    local programs tests
+    programs=$(IFS='|'; echo "${I386_EMULATED_SKIPPED_PROGRAMS[*]}")
+    tests=$(IFS='|'; echo "${I386_EMULATED_SKIPPED_TESTS[*]}" | sed 's/\./\\./g')
+    echo "Under the emulator: leaving out ${I386_EMULATED_SKIPPED_PROGRAMS[*]} ${I386_EMULATED_SKIPPED_TESTS[*]}"
+    run_tests build-i386 -LE "^($programs)\$" -E "^($tests)\$"
+  else
+    run_tests build-i386
+  fi
 }
 
 # phase NAME: ends the running phase, printing how long it took, and starts the
@@ -125,9 +192,11 @@ with_display() {
   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"
 }
 
+# run_tests <folder> [ctest options...]
 run_tests() {
   local folder=$1
-  with_display ctest --test-dir "$folder" --output-on-failure -j "$JOBS"
+  shift
+  with_display ctest --test-dir "$folder" --output-on-failure -j "$JOBS" "$@"
 }
 
 run_fuzzers() {
@@ -157,6 +226,15 @@ case "$command" in
     install_packages
     build_i386
     ;;
+  test32)
+    phase "Packages"
+    install_packages
+    phase "32-bit build"
+    build_i386
+    phase "32-bit tests"
+    run_tests_i386
+    phase
+    ;;
   run)
     install_packages
     configure_and_build build
@@ -169,20 +247,18 @@ case "$command" in
     configure_and_build build
     phase "Tests"
     run_tests build
-    # NOTE: opt-in for now: where the kernel cannot run 32-bit programs they go
-    # through an emulator, and the 32-bit suite there takes longer than CI allows.
-    if [ "${VOKRI_TEST_I386:-0}" = 1 ]; then
+    if [ "${VOKRI_TEST_I386:-1}" != 0 ]; then
       phase "32-bit build"
       build_i386
       phase "32-bit tests"
-      run_tests build-i386
+      run_tests_i386
     fi
     phase "Sanitizer build"
     configure_and_build build-asan -DVOKRI_SANITIZE=ON -DVOKRI_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       run_tests build-asan
     phase "Fuzz build"
-    CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DVOKRI_FUZZ=ON -DVOKRI_TESTS=OFF \
+    CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja "${COMPILER_CACHE[@]}" -DVOKRI_FUZZ=ON -DVOKRI_TESTS=OFF \
       -DVOKRI_BENCH=OFF -DVOKRI_MEDIA=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     # Only the fuzz programs: the game and its tools are built and tested above.
     cmake --build build-fuzz -j "$JOBS" --target $(cd fuzz && ls fuzz_*.cpp | sed 's/\.cpp$//')
@@ -199,7 +275,7 @@ case "$command" in
     lintian --fail-on error build/vokri_*.deb
     ;;
   *)
-    echo "usage: $0 run [game options] | test | build | build32 | package" >&2
+    echo "usage: $0 run [game options] | test | build | build32 | test32 | package" >&2
     exit 2
     ;;
 esac

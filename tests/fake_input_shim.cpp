@@ -17,6 +17,10 @@
 //   <ms> <thread> close <path>
 // The ioctl bytes of an effect upload are those the caller passed in; the
 // shim then gives the effect the next id of that device, starting at 7.
+// It defines the plain and the large-file entry points (open and open64,
+// fopen and fopen64) side by side, so it is compiled with the plain
+// declarations even where the build asks for 64-bit file offsets.
+#undef _FILE_OFFSET_BITS
 #include <dlfcn.h>
 #include <dirent.h>
 #include <fcntl.h>

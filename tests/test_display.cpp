@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -349,7 +350,9 @@ TEST(DisplayFailure, ReasonFollowsTheFailure)
     // A copy of this program in a folder of its own, with a configuration file beside it.
     const std::string folder = makeTempDir();
     const std::string copy = folder + "/display_child";
-    copyFile("/proc/self/exe", copy);
+    // Copied by its real name: under a user-mode emulator /proc/self/exe
+    // opens the emulator's own handle of the program, already read partway.
+    copyFile(std::filesystem::read_symlink("/proc/self/exe"), copy);
     chmod(copy.c_str(), 0755);
     writeFile(folder + "/display_child.conf", "[CONFIG]\nresolution=-800x600\n");
 
