@@ -188,8 +188,10 @@ phase() {
 }
 
 # Runs a command with a virtual X display of its own, for the tests that open windows.
+# The server keeps running between clients (-noreset): by default it resets when
+# the last one leaves, and a test connecting during the reset finds no display.
 with_display() {
-  LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"
+  LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" "$@"
 }
 
 # run_tests <folder> [ctest options...]

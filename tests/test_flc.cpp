@@ -637,6 +637,7 @@ void pushEvent(uint32_t type, SDL_Scancode key = SDL_SCANCODE_UNKNOWN)
 TEST_F(FlcPlayer, ShowsEveryFrameButTheFirstOfEachRound)
 {
     open(true);
+    if (IsSkipped()) return;
     flcFrameShown = captureScreen;
     // Keys pressed before and during the playback are read and dropped at its end.
     pushEvent(SDL_KEYDOWN, SDL_SCANCODE_A);
@@ -664,6 +665,7 @@ TEST_F(FlcPlayer, ShowsEveryFrameButTheFirstOfEachRound)
 TEST_F(FlcPlayer, CloseRequestStopsAnInterruptiblePlayback)
 {
     open(true);
+    if (IsSkipped()) return;
     flcFrameShown = captureScreen;
     pushEvent(SDL_QUIT);
     FLCPLAY(0, 0, 1, 1, path, 3, 0, 0, 1);
@@ -674,6 +676,7 @@ TEST_F(FlcPlayer, CloseRequestStopsAnInterruptiblePlayback)
 TEST_F(FlcPlayer, SoftwareScreenShowsTheFrames)
 {
     open(false);
+    if (IsSkipped()) return;
     int shown = 0;
     static int* counter = nullptr;
     counter = &shown;
