@@ -142,15 +142,7 @@ void watchGame(Watch& watch)
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         watch.changedByKeys = differingPixels(start, grab(display, window));
 
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        watch.closeSent = XSendEvent(display, window, False, NoEventMask, &event) != 0;
-        XFlush(display);
+        watch.closeSent = sendCloseRequest(display, window);
     }
     XCloseDisplay(display);
 }

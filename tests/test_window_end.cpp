@@ -160,15 +160,7 @@ TEST(WindowEnd, CloseButtonEndsEveryScreen)
             [&](Display* display, Window window) {
                 // Long enough for the screen's own loop to be running.
                 std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-                XEvent event{};
-                event.xclient.type = ClientMessage;
-                event.xclient.window = window;
-                event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-                event.xclient.format = 32;
-                event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-                event.xclient.data.l[1] = CurrentTime;
-                sent = XSendEvent(display, window, False, NoEventMask, &event) != 0;
-                XFlush(display);
+                sent = sendCloseRequest(display, window);
                 sentAt = Clock::now();
             },
             [] {}, sentAt);

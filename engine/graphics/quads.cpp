@@ -386,7 +386,7 @@ namespace {
 
 void applyBlendMode(int32_t mode)
 {
-    glAlphaFunc(GL_GREATER, 0);
+    glAlphaFunc(GL_GREATER, blendAlphaRef(mode));
     glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
 
     auto blended = [](GLenum source, GLenum destination) {
@@ -412,10 +412,7 @@ void applyBlendMode(int32_t mode)
             glDisable(GL_BLEND);
             glDisable(GL_ALPHA_TEST);
             break;
-        case 9:
-            blended(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glAlphaFunc(GL_GREATER, 0.7f);
-            break;
+        case 9: blended(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
         case 10: blended(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA); break;
         case 12:
             if (engine.arbImaging) blended(GL_ONE_MINUS_CONSTANT_COLOR, GL_ONE_MINUS_SRC_ALPHA);
