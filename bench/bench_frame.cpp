@@ -219,6 +219,8 @@ void engineFrame(const Scene& scene)
     }
     ZENT_RENDER(111, -95, 0, 0, 0, scene.tiles, 47, 0, 0.5f, 0.5f, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0xFFFFFFFFu, 0);
     ZENT_RENDER(110, -85, 0, 0, 0, scene.tiles, 44, 0, 0.5f, 0.5f, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0xFFFF8080u, 0);
+    // The frame sync draws what is queued before the frame is shown.
+    flushQuadBatch();
     glFinish();
 }
 
@@ -238,6 +240,9 @@ struct Batch {
     bool eyeSpace = false;  // positions already in the camera's frame
     GLint wrap = GL_CLAMP;
     std::vector<Vertex> vertices;
+    // Off for layers of an opaque repeated texture, which it could throw
+    // nothing away from (the engine leaves it out there too).
+    bool alphaTest = true;
 };
 
 void addQuad(Batch& batch, const float p[4][3], const double uv[4][2], uint32_t color)
@@ -304,12 +309,12 @@ std::vector<Batch> buildBatches(const Scene& scene)
     const float skyCorners[4][3] = {{-1100, -1000, 1200}, {1100, -1000, 1200}, {1100, 1000, 1300}, {-1100, 1000, 1200}};
     const double skyUv[4][2] = {{0.1, 0.2}, {2.1, 0.2}, {2.1, 4.2}, {0.1, 4.2}};
     worldQuad(sky, skyCorners, skyUv, 0xFF203040u);
-    batches.push_back(sky);
     Batch stars{scene.space, 13, false, false, GL_REPEAT, {}};
     const float starCorners[4][3] = {{-700, -600, 600}, {700, -600, 600}, {700, 600, 600}, {-700, 600, 600}};
     const double starUv[4][2] = {{0.9, 1.8}, {-0.1, 1.8}, {-0.1, -0.2}, {0.9, -0.2}};
     worldQuad(stars, starCorners, starUv, 0xFF406080u);
-    batches.push_back(stars);
+    sky.alphaTest = stars.alphaTest = !textureOpaque(textures[scene.space].glName);
+    batches.insert(batches.end(), {sky, stars});
 
     Batch map{scene.tiles, 1, true, false, GL_CLAMP, {}};
     for (const MapQuad& q : scene.map) {
@@ -393,6 +398,7 @@ void batchedFrame(const std::vector<Batch>& batches)
     for (const Batch& batch : batches) {
         if (batch.vertices.empty()) continue;
         ZENT_SETBLENDMODE(batch.blend);
+        if (!batch.alphaTest) glDisable(GL_ALPHA_TEST);
         if (batch.depthTest) glEnable(GL_DEPTH_TEST);
         else glDisable(GL_DEPTH_TEST);
         if (batch.eyeSpace) glLoadIdentity();

@@ -18,6 +18,11 @@
 // benchmark starts itself. "bench_level_frame LEVELFILE..." searches only
 // the given level files for the busy view; VOKRI_BENCH_FRAMES sets the frames
 // of each measurement and VOKRI_BENCH_SIZE one size to measure alone.
+//
+// Each rate is printed twice: NAME, the median of ten spans of the frames,
+// and NAME_best, the best span. A machine shared with other work (a virtual
+// machine's host included) only ever slows frames down, in spells of seconds,
+// so the best span is the figure of a quiet machine.
 #include <GL/gl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -144,10 +149,9 @@ void burstAt(double x, double y)
 // The level's frame as the game runs it: the update, the frame sync, the
 // drawing. With `busy` the camera is held on the view and bursts go off at
 // the enemies in it; otherwise the ball runs along the floor of level 1.
-double levelFramesPerSecond(int frames, const View* busy)
+void levelFrames(int first, int frames, const View* busy)
 {
-    double begin = seconds();
-    for (int i = 0; i < frames; i++) {
+    for (int i = first; i < first + frames; i++) {
         LevelInput input;
         if (!busy) {
             input.axisX = (i / 150) % 2 == 0 ? 1.0f : -1.0f;
@@ -173,23 +177,41 @@ double levelFramesPerSecond(int frames, const View* busy)
         ZENT_SYNC(0);
         drawLevelFrame();
     }
-    glFinish();
-    return frames / (seconds() - begin);
 }
 
-double bareFramesPerSecond(int frames)
+// A machine shared with other work only ever slows frames down, and it does
+// so in spells: the frames are timed in ten spans, and the median span's rate
+// and the best one's (the rate of a quiet machine) are given.
+struct Rate {
+    double median = 0, best = 0;
+};
+
+template <typename Frames>
+Rate framesPerSecond(int frames, Frames run)
 {
-    double begin = seconds();
+    constexpr int spans = 10;
+    const int each = std::max(1, frames / spans);
+    std::vector<double> rates;
+    for (int span = 0; span < spans; span++) {
+        const double begin = seconds();
+        run(span * each, each);
+        glFinish();
+        rates.push_back(each / (seconds() - begin));
+    }
+    std::sort(rates.begin(), rates.end());
+    return {rates[spans / 2], rates.back()};
+}
+
+void bareFrames(int frames)
+{
     for (int i = 0; i < frames; i++) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         windowSwapBuffers();
     }
-    glFinish();
-    return frames / (seconds() - begin);
 }
 
 struct Rates {
-    double start = 0, busy = 0, bare = 0;
+    Rate start, busy, bare;
 };
 
 // Runs in the child: writes the three rates to `out`.
@@ -220,16 +242,18 @@ int measure(int width, int height, const std::vector<std::string>& levels, int f
     seedGameRandom(1);
     currentLevel = 1;
     prepareLevel(std::string(VOKRI_GAME_DIR) + "/data/1.map");
-    levelFramesPerSecond(frames / 10, nullptr);
-    rates.start = levelFramesPerSecond(frames, nullptr);
+    levelFrames(0, frames / 10, nullptr);
+    rates.start = framesPerSecond(frames, [](int first, int count) { levelFrames(first, count, nullptr); });
 
     prepareColouredLevel(busy.level);
-    levelFramesPerSecond(frames / 10, &busy);
-    rates.busy = levelFramesPerSecond(frames, &busy);
+    levelFrames(0, frames / 10, &busy);
+    rates.busy = framesPerSecond(frames, [&busy](int first, int count) { levelFrames(first, count, &busy); });
 
-    bareFramesPerSecond(frames / 10);
-    rates.bare = bareFramesPerSecond(frames);
-    dprintf(out, "%.1f %.1f %.1f\n", rates.start, rates.busy, rates.bare);
+    bareFrames(frames / 10);
+    rates.bare = framesPerSecond(frames, [](int, int count) { bareFrames(count); });
+    const Rate* all[3] = {&rates.start, &rates.busy, &rates.bare};
+    for (const Rate* rate : all) dprintf(out, "%.1f %.1f ", rate->median, rate->best);
+    dprintf(out, "\n");
     fflush(nullptr);
     _exit(0);
 }
@@ -254,7 +278,8 @@ bool runSize(int width, int height, const std::vector<std::string>& levels, int 
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-           sscanf(text, "%lf %lf %lf", &rates.start, &rates.busy, &rates.bare) == 3;
+           sscanf(text, "%lf %lf %lf %lf %lf %lf", &rates.start.median, &rates.start.best, &rates.busy.median,
+                  &rates.busy.best, &rates.bare.median, &rates.bare.best) == 6;
 }
 
 }  // namespace
@@ -290,9 +315,12 @@ int main(int argc, char** argv)
             fprintf(stderr, "bench_level_frame: the %dx%d run failed\n", width, height);
             return 1;
         }
-        printf("level1_start_%dx%d: %.1f fps\n", width, height, rates.start);
-        printf("busy_view_%dx%d: %.1f fps\n", width, height, rates.busy);
-        printf("clear_and_swap_%dx%d: %.1f fps\n", width, height, rates.bare);
+        const std::pair<const char*, const Rate&> lines[] = {
+            {"level1_start", rates.start}, {"busy_view", rates.busy}, {"clear_and_swap", rates.bare}};
+        for (const auto& [name, rate] : lines) {
+            printf("%s_%dx%d: %.1f fps\n", name, width, height, rate.median);
+            printf("%s_%dx%d_best: %.1f fps\n", name, width, height, rate.best);
+        }
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "draw_support.h"
@@ -81,7 +82,17 @@ void drawScene(Scene& scene)
                     facings[i % 5]);
         ZENT_QUAD(static_cast<float>(i * 35 - 120), 50, static_cast<float>(i * 35 - 100), 75, 0, scene.cells, i + 1,
                   0, 0, 1, 1, 0, 0, 9, 0, 0xB0FFFFFFu);
+        // Text of every facing and odd sizes, one line a run: each glyph
+        // moved along its line must land where a translation per glyph put it.
+        ZENT_PRINT(static_cast<float>(i * 20 - 150), static_cast<float>(i * 11 - 60), static_cast<float>(i * 7),
+                   "Wq,7\r\n\r\n|Az", 0.37f + 0.11f * i, 0.9f - 0.07f * i, i % 2, spriteBlends[i % 4],
+                   0xFF40C0FFu - 0x01000000u * i * 20, facings[i % 5], 0, 0);
     }
+    // The grid glyph sets on a sheet of the scene: characters that have no
+    // glyph in a set draw nothing and leave the next one where it was.
+    ZENT_PRINT(-150, 0, 0, "AB\x01\xC8" "CD\x9E", 0.8f, 0.6f, 0, 1, 0xFFFFFFFFu, 0, scene.cells, 1);
+    ZENT_PRINT(-150, 20, 5, "AB\x01\xC8" "CD\x9E", 0.8f, 0.6f, 0, 13, 0xC0FFFFFFu, 0, scene.cells, 2);
+    ZENT_PRINT(-150, 40, 0, " !\"#abc", 1.3f, 0.5f, 1, 1, 0xFFFF8080u, 0, scene.lines, 3);
 
     ZENT_CLEARPARTICLES();
     for (int i = 0; i < 40; i++) {
@@ -226,5 +237,51 @@ TEST_F(QuadBatchTest, SpritesKeepTheirAlphaTestWhereTheBlendModeStays)
     size_t differing = 0;
     for (size_t i = 0; i < batched.size(); i++) differing += batched[i] != oneByOne[i];
     EXPECT_EQ(differing, 0u);
+    ZENT_SETBLENDMODE(0);
+}
+
+TEST_F(QuadBatchTest, OpaqueRepeatedLayersGiveTheSamePixelsWithoutTheAlphaTest)
+{
+    // An opaque texture, repeated: a layer of it under a colour whose alpha
+    // passes the blend mode's alpha test is drawn without the test.
+    const int32_t layer = makeSheet(16, 16, 1, 1, [](int32_t x, int32_t y) {
+        return 0xFF000040u | static_cast<uint32_t>(x * 16) << 16 | static_cast<uint32_t>(y * 16) << 8;
+    });
+    auto draw = [&] {
+        clearScreen(0xFF203040u);
+        // Mode 9's reference is 0.7: 0xB0 is under it, 0xC0 over.
+        const std::pair<int32_t, uint32_t> layers[] = {{0, 0x80}, {13, 0x40}, {9, 0xB0}, {9, 0xC0}, {1, 0x01}, {7, 0xFF}};
+        float x = -150;
+        for (const auto& [blend, alpha] : layers) {
+            ZENT_3DQUAD(x, -90, 10, x + 70, -90, 0, x + 60, 90, 30, x - 10, 90, 20, layer, 0, 0, 0, 2.5f, 3, 0.3f, 0.1f,
+                        blend, blend % 2, alpha << 24 | 0xFFE0C0u);
+            x += 50;
+        }
+        // Over them, clamped at the texture's edge: the test stays.
+        ZENT_QUAD(-100, -30, 100, 30, 0, layer, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0xFFFFFFFFu);
+        ZENT_QUAD(-20, -60, 20, 60, 0, layer, 0, 0, 0, 1, 1, 0, 0, 1, 0, 0x80FFFFFFu);
+        return readScreen();
+    };
+    auto sameEitherWay = [&](const char* what) {
+        quadBatching = false;
+        const std::vector<uint32_t> oneByOne = draw();
+        EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
+        quadBatching = true;
+        const std::vector<uint32_t> batched = draw();
+        // The flush leaves the test on, as the blend mode set it.
+        EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST)) << what;
+        size_t differing = 0;
+        for (size_t i = 0; i < batched.size(); i++) differing += batched[i] != oneByOne[i];
+        EXPECT_EQ(differing, 0u) << what;
+    };
+    sameEitherWay("opaque");
+    // The same texture object given transparent texels is no longer opaque.
+    Image* stripesImage = createImage(16, 16);
+    for (int32_t y = 0; y < 16; y++) {
+        for (int32_t x = 0; x < 16; x++) setImagePixel(stripesImage, x, y, stripes(x, y) & (x % 4 ? ~0u : 0xFFFFFFu));
+    }
+    GLUPLOADTEXTURE(textures[layer].glName, stripesImage, 0, engine.bgraTextures, 0);
+    releaseImage(stripesImage);
+    sameEitherWay("transparent");
     ZENT_SETBLENDMODE(0);
 }

@@ -12,6 +12,7 @@
 #include "draw_support.h"
 #include "log_capture.h"
 #include "engine/graphics/particles.h"
+#include "engine/graphics/quads.h"
 #include "engine/graphics/text.h"
 #include "engine/platform/text_font.h"
 #include "test_support.h"
@@ -235,12 +236,15 @@ TEST_F(TextDrawing, PrintPreparesTheFontAndChoosesItByMagnification)
     EXPECT_EQ(textures[smallFontTexture].columns, 16u);
     EXPECT_EQ(textures[smallFontTexture].rows, 10u);
     EXPECT_NE(fontLists, 0u);
+    // The glyphs wait in the quad batch until something draws it.
+    flushQuadBatch();
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(bound, textures[smallFontTexture].glName);
     std::vector<uint32_t> pixels = readScreen();
     EXPECT_TRUE(std::any_of(pixels.begin(), pixels.end(), [](uint32_t p) { return (p & 0xFFFFFFu) != 0; }));
 
     ZENT_PRINT(0, 0, 0, "Hi", 1.5f, 1.5f, 0, 1, 0xFFFFFFFFu, 0, 0, 0);
+    flushQuadBatch();
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(bound, textures[fontTexture].glName);
 }

@@ -124,6 +124,7 @@ void FLCPLAY(int32_t x, int32_t y, float zoomX, float zoomY, const std::string& 
     if (engine.openglRenderer && playbackTexture >= 0) {
         GLuint name = GLuint(playbackTexture);
         glDeleteTextures(1, &name);
+        noteTextureOpacity(playbackTexture, false);
         engine.boundTexture = 0;
     }
     flcClose();

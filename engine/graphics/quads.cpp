@@ -114,7 +114,7 @@ void endQuadPasses(int32_t passes, GLint wrapS, GLint wrapT)
 // triangles under the very same matrices, so the pixels do not change.
 struct BatchKey {
     int32_t glName = -1;
-    GLint wrapS = 0, wrapT = 0;
+    GLint wrapS = 0, wrapT = 0;  // 0: the texture's wrap modes as they stand
     int32_t blend = 0;
     bool depthTest = false;
 
@@ -134,6 +134,8 @@ struct Run {
     // blend mode (which, when it changes, sets its own), and 0 after.
     bool sprite = false;
     GLfloat spriteAlphaRef = 0;
+    // The smallest alpha of the run's vertex colours.
+    uint32_t leastAlpha = 0xFF;
 };
 
 struct QuadBatch {
@@ -210,7 +212,9 @@ void queueQuad(const GLfloat positions[12], const double coords[8], uint32_t col
     for (int i = 0; i < 4; i++) b.colors.insert(b.colors.end(), rgba, rgba + 4);
     b.firsts.push_back(b.quads * 4);
     b.quads++;
-    b.runs.back().quads++;
+    Run& run = b.runs.back();
+    run.quads++;
+    run.leastAlpha = std::min(run.leastAlpha, color >> 24);
     b.lastColor = color;
     b.colorSet = true;
 }
@@ -227,6 +231,18 @@ void setQuadState(const TEXTURE& slot, int32_t blend, GLint wrapS, GLint wrapT, 
     setDepthTest(depthTest);
 }
 
+// A fully transparent colour leaves every fragment an alpha of 0, which the
+// alpha test of every blend mode but 7 throws away (the lights, when on, give
+// the vertices an alpha of their own): nothing to draw, only the state and
+// the colour to leave behind.
+bool drawsNothing(int32_t blend, uint32_t color)
+{
+    if ((color >> 24) != 0 || blend == 7 || glIsEnabled(GL_LIGHTING)) return false;
+    batch.lastColor = color;
+    batch.colorSet = true;
+    return true;
+}
+
 // A single-pass quad of ZENT_QUAD or ZENT_3DQUAD, corners in strip order.
 void batchQuad(const TEXTURE& slot, int32_t blend, GLint wrapS, GLint wrapT, bool depthTest,
                const GLfloat positions[12], const double coords[8], uint32_t color)
@@ -241,16 +257,7 @@ void batchQuad(const TEXTURE& slot, int32_t blend, GLint wrapS, GLint wrapT, boo
         return;
     }
     openRun(BatchKey{slot.glName, wrapS, wrapT, blend, depthTest});
-    // A fully transparent colour leaves every fragment an alpha of 0, which
-    // the alpha test of every blend mode but 7 throws away (the lights, when
-    // on, give the vertices an alpha of their own): nothing to draw, only
-    // the state and the colour to leave behind.
-    if ((color >> 24) == 0 && blend != 7 && !glIsEnabled(GL_LIGHTING)) {
-        batch.lastColor = color;
-        batch.colorSet = true;
-        return;
-    }
-    queueQuad(positions, coords, color);
+    if (!drawsNothing(blend, color)) queueQuad(positions, coords, color);
 }
 
 // A sprite of ZENT_RENDER under `matrix`, the modelview OpenGL made for it.
@@ -276,7 +283,24 @@ GLfloat blendAlphaRef(int32_t mode) { return mode == 9 ? 0.7f : 0.0f; }
 struct HeldState {
     int32_t blend = 0, texture = 0;
     GLfloat alphaRef = 0;
+    bool lighting = false;
+    // The alpha test as one quad at a time would leave it, and as it is.
+    bool modeAlphaTest = true, alphaTest = true;
 };
+
+// Whether the alpha test can throw none of a run's fragments away: a texture
+// all of whose texels are opaque, repeated on both axes (a clamped texture's
+// border, which is transparent, blends into its edge texels), under vertex
+// colours whose alpha is above the reference. Each fragment's alpha is then
+// its colour's, and leaving the test out gives the same pixels; on a software
+// renderer an opaque layer without blending or alpha test is drawn much more
+// cheaply.
+bool alphaTestPasses(const Run& run, const HeldState& held, GLfloat ref)
+{
+    const BatchKey& key = run.key;
+    return run.quads > 0 && !held.lighting && key.wrapS == GL_REPEAT && key.wrapT == GL_REPEAT &&
+           static_cast<GLfloat>(run.leastAlpha) / 255.0f > ref + 1.0f / 512 && textureOpaque(key.glName);
+}
 
 // A run's state, set from what OpenGL holds now. A sprite sets its alpha
 // test's reference before its blend mode, which replaces it when the mode
@@ -292,18 +316,25 @@ void applyRunState(const Run& run, HeldState& held, GLfloat& pendingRef)
         applyBlendMode(key.blend);
         held.blend = key.blend;
         held.alphaRef = ref = blendAlphaRef(key.blend);
+        held.modeAlphaTest = held.alphaTest = key.blend != 7;
     }
     if (ref != held.alphaRef) {
         glAlphaFunc(GL_GREATER, ref);
         held.alphaRef = ref;
     }
     pendingRef = run.sprite ? 0.0f : ref;
+    const bool alphaTest = held.modeAlphaTest && !alphaTestPasses(run, held, ref);
+    if (alphaTest != held.alphaTest) {
+        if (alphaTest) glEnable(GL_ALPHA_TEST);
+        else glDisable(GL_ALPHA_TEST);
+        held.alphaTest = alphaTest;
+    }
     int32_t& texture = held.texture;
     if (key.glName != texture) {
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(key.glName));
         texture = key.glName;
     }
-    setWrapModes(key.wrapS, key.wrapT);
+    if (key.wrapS != 0) setWrapModes(key.wrapS, key.wrapT);
     if (key.depthTest) glEnable(GL_DEPTH_TEST);
     else glDisable(GL_DEPTH_TEST);
 }
@@ -313,6 +344,23 @@ void applyRunState(const Run& run, HeldState& held, GLfloat& pendingRef)
 bool quadBatching = true;
 
 void quadBatchMatrixChanged() { modelviewGeneration++; }
+
+void batchTextLine(int32_t glName, int32_t blend, const float matrix[16], const float* positions,
+                   const double* coords, int32_t quads, uint32_t color)
+{
+    QuadBatch& b = batch;
+    noteFirstRun();
+    std::array<GLfloat, 16>& line = b.matrices.emplace_back();
+    std::copy(matrix, matrix + 16, line.begin());
+    const BatchKey key{glName, 0, 0, blend, false};
+    b.runs.push_back(Run{key, b.quads, 0, b.matrices.size() - 1});
+    noteRunState(key);
+    if (drawsNothing(blend, color)) return;
+    for (int32_t i = 0; i < quads; i++) queueQuad(positions + 12 * i, coords + 8 * i, color);
+    // A line without glyphs still leaves its colour, as glColor4ub would.
+    b.lastColor = color;
+    b.colorSet = true;
+}
 
 void flushQuadBatch()
 {
@@ -345,6 +393,8 @@ void flushQuadBatch()
 
     HeldState held{b.blendBefore, b.textureBefore, 0};
     glGetFloatv(GL_ALPHA_TEST_REF, &held.alphaRef);
+    held.lighting = glIsEnabled(GL_LIGHTING);
+    held.modeAlphaTest = held.alphaTest = glIsEnabled(GL_ALPHA_TEST);
     GLfloat pendingRef = held.alphaRef;
     size_t matrix = b.matrices.size();
     for (const Run& run : b.runs) {
@@ -358,6 +408,7 @@ void flushQuadBatch()
         }
     }
     if (pendingRef != held.alphaRef) glAlphaFunc(GL_GREATER, pendingRef);
+    if (held.alphaTest != held.modeAlphaTest) glEnable(GL_ALPHA_TEST);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);

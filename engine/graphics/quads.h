@@ -22,6 +22,13 @@ void flushQuadBatch();
 // Tells the batch that the modelview matrix has changed (the camera routine
 // does, instead of flushing): quads queued from now on keep the new one.
 void quadBatchMatrixChanged();
+// Queues one line of ZENT_PRINT's glyphs: `quads` quads (12 position and 8
+// texture coordinates each, corners in strip order) in the line's own frame,
+// drawn under `matrix` (the modelview OpenGL made for the line) with the
+// texture `glName` as its wrap modes stand, depth test off and blend mode
+// `blend`. The run is opened even without quads, for the state it leaves.
+void batchTextLine(int32_t glName, int32_t blend, const float matrix[16], const float* positions,
+                   const double* coords, int32_t quads, uint32_t color);
 // False draws every quad as it comes, one draw call a quad with its own
 // colour and nothing skipped: the same pixels, for comparisons.
 extern bool quadBatching;

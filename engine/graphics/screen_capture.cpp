@@ -65,6 +65,7 @@ void ZENT_CAPTURESCREENASTEXTURE(int32_t& texture, int32_t front)
     bindTextureSlot(slot);
     glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, lowerBand(), static_cast<GLsizei>(slot.width),
                      static_cast<GLsizei>(slot.height), 0);
+    noteTextureOpacity(slot.glName, false);
     slot.kitImage = 0;
     if (front) glReadBuffer(GL_BACK);
 }
@@ -115,6 +116,7 @@ void ZENT_DRAWTOTEXTURE_END(int32_t texture, int32_t restore)
     const int32_t x0 = roundToInt(engine.virtualWidth / 2.0 - width / 2.0);
     const int32_t y0 = roundToInt(engine.virtualHeight / 2.0 - height / 2.0);
     glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, x0, y0, width, height, 0);
+    if (isTextureSlot(texture)) noteTextureOpacity(textures[texture].glName, false);
 
     engine.drawToTexture = 0;
     glViewport(0, lowerBand(), engine.screenWidth, pictureHeight());

@@ -158,6 +158,32 @@ struct GlyphListSet {
     double advance;
 };
 
+constexpr GlyphListSet fontGlyphs{0.09375, 0.0605, 0.09175, -4, 12, -20, 4, 9};
+constexpr GlyphListSet gridGlyphs16{0.0625, 0.0625, 0.0625, -8, 8, -8, 8, 10};
+constexpr GlyphListSet gridGlyphs8{0.125, 0.0625, 0.125, -8, 8, -8, 8, 10};
+
+// A glyph set's display lists: list `base + i` draws glyph i (0..254) of
+// `shape`; character c is list `base + c + offset`.
+struct GlyphLists {
+    uint32_t base;
+    int32_t offset;
+    const GlyphListSet& shape;
+};
+
+GlyphLists glyphLists(int32_t glyphSet)
+{
+    if (glyphSet == 3) return {gridLists8, -32, gridGlyphs8};
+    if (glyphSet == 1 || glyphSet == 2) return {gridLists16, 128 * glyphSet - 160, gridGlyphs16};
+    return {fontLists, -32, fontGlyphs};
+}
+
+// Glyph i's cell in the atlas.
+void glyphCell(const GlyphListSet& set, uint32_t i, double& u, double& v)
+{
+    u = (i % 16) / 16.0;
+    v = (i / 16) * set.vStep;
+}
+
 void compileGlyphLists(uint32_t& base, const GlyphListSet& set)
 {
     flushQuadBatch();
@@ -165,7 +191,8 @@ void compileGlyphLists(uint32_t& base, const GlyphListSet& set)
     base = glGenLists(255);
     if (base == 0) return;
     for (uint32_t i = 0; i < 255; i++) {
-        double u = (i % 16) / 16.0, v = (i / 16) * set.vStep;
+        double u = 0, v = 0;
+        glyphCell(set, i, u, v);
         glNewList(base + i, GL_COMPILE);
         glBegin(GL_TRIANGLE_STRIP);
         glTexCoord2d(u, v + set.vHeight);
@@ -180,6 +207,44 @@ void compileGlyphLists(uint32_t& base, const GlyphListSet& set)
         glTranslated(set.advance, 0, 0);
         glEndList();
     }
+}
+
+// The set's glyph for a character, or -1: a character outside the set (a
+// control character, or past the half of a grid that the set covers) would
+// call a list of another set or none, and draws nothing.
+int32_t glyphIndex(const GlyphLists& lists, char character)
+{
+    const int32_t index = static_cast<uint8_t>(character) + lists.offset;
+    return lists.base != 0 && index >= 0 && index <= 254 ? index : -1;
+}
+
+// Queues a line's glyphs as the display lists draw them under the modelview
+// matrix OpenGL holds now: each glyph's quad moved along by the advances
+// before it rather than by a translation per glyph, in one run for the line.
+void queueTextLine(const std::string& text, const GlyphLists& lists, int32_t glName, int32_t blend,
+                   uint32_t color)
+{
+    static std::vector<float> positions;
+    static std::vector<double> coords;
+    positions.clear();
+    coords.clear();
+    const GlyphListSet& set = lists.shape;
+    double pen = 0;
+    for (char character : text) {
+        const int32_t index = glyphIndex(lists, character);
+        if (index < 0) continue;
+        double u = 0, v = 0;
+        glyphCell(set, static_cast<uint32_t>(index), u, v);
+        const auto left = static_cast<float>(set.left + pen), right = static_cast<float>(set.right + pen);
+        const auto bottom = static_cast<float>(set.bottom), top = static_cast<float>(set.top);
+        positions.insert(positions.end(), {left, bottom, 0, left, top, 0, right, bottom, 0, right, top, 0});
+        coords.insert(coords.end(), {u, v + set.vHeight, u, v, u + set.uWidth, v + set.vHeight, u + set.uWidth, v});
+        pen += set.advance;
+    }
+    float matrix[16] = {};
+    glGetFloatv(GL_MODELVIEW_MATRIX, matrix);
+    batchTextLine(glName, blend, matrix, positions.data(), coords.data(), static_cast<int32_t>(coords.size() / 8),
+                  color);
 }
 
 void bindTextureSlot(int32_t texture)
@@ -263,9 +328,8 @@ bool useSmallFont(float sizeX, float sizeY)
 
 uint32_t glyphListBase(int32_t glyphSet)
 {
-    if (glyphSet == 3) return gridLists8 - 32;
-    if (glyphSet == 1 || glyphSet == 2) return gridLists16 + 128u * static_cast<uint32_t>(glyphSet) - 160;
-    return fontLists - 32;
+    const GlyphLists lists = glyphLists(glyphSet);
+    return lists.base + static_cast<uint32_t>(lists.offset);
 }
 
 void ZENT_PREPAREFONT(int32_t style, int32_t saveBitmap)
@@ -302,16 +366,18 @@ void ZENT_PREPAREFONT(int32_t style, int32_t saveBitmap)
 
     if (!engine.openglRenderer) return;
     bindTextureSlot(fontTexture);
-    compileGlyphLists(fontLists, {0.09375, 0.0605, 0.09175, -4, 12, -20, 4, 9});
-    compileGlyphLists(gridLists16, {0.0625, 0.0625, 0.0625, -8, 8, -8, 8, 10});
-    compileGlyphLists(gridLists8, {0.125, 0.0625, 0.125, -8, 8, -8, 8, 10});
+    compileGlyphLists(fontLists, fontGlyphs);
+    compileGlyphLists(gridLists16, gridGlyphs16);
+    compileGlyphLists(gridLists8, gridGlyphs8);
 }
 
 void ZENT_PRINT(float x, float y, float z, const std::string& text, float sizeX, float sizeY, int32_t centred,
                 int32_t blend, uint32_t color, int32_t facing, int32_t texture, int32_t glyphSet)
 {
-    flushQuadBatch();
-    if (text.empty()) return;
+    if (text.empty()) {
+        flushQuadBatch();
+        return;
+    }
     engine.frameDrawn = 1;
     std::string mapped = text;
     STRINGASCII(mapped);
@@ -321,41 +387,62 @@ void ZENT_PRINT(float x, float y, float z, const std::string& text, float sizeX,
         return;
     }
     if (fontTexture == 0) ZENT_PREPAREFONT(3, 0);
+    const int32_t atlas = texture != 0 ? texture : useSmallFont(sizeX, sizeY) ? smallFontTexture : fontTexture;
 
-    if (texture != 0) bindTextureSlot(texture);
-    else bindTextureSlot(useSmallFont(sizeX, sizeY) ? smallFontTexture : fontTexture);
+    // The line's placement, applied to the modelview matrix.
+    auto place = [&](const TextLine& line) {
+        glTranslated(line.x, line.y, static_cast<double>(engine.cameraZ) - z);
+        if (facing == 1) {
+            glScalef(sizeX, sizeY, 1);
+            glRotatef(engine.cameraYaw, 0, 1, 0);
+        } else if (facing == -1) {
+            float m[16] = {};
+            glGetFloatv(GL_MODELVIEW_MATRIX, m);
+            m[0] = 1, m[1] = 0, m[2] = 0;
+            m[4] = 0, m[5] = 1, m[6] = 0;
+            m[8] = 0, m[9] = 0, m[10] = 1;
+            glLoadMatrixf(m);
+            glScalef(sizeX, sizeY, 1);
+        } else {
+            glScalef(sizeX, sizeY, 1);
+        }
+    };
 
+    const bool stereo = engine.stereo3d != 0 && engine.drawToTexture == 0;
+    // Single-pass text joins the quad batch, a run a line; the lights would
+    // light the glyphs with the normal OpenGL holds, which the batch does not
+    // keep, so lit text draws at once like stereo text.
+    if (quadBatching && !stereo && !glIsEnabled(GL_LIGHTING)) {
+        const int32_t glName = isTextureSlot(atlas) ? textures[atlas].glName : engine.boundTexture;
+        const GlyphLists lists = glyphLists(glyphSet);
+        for (const TextLine& line : layoutText(mapped, x, y, sizeX, sizeY, centred)) {
+            place(line);
+            queueTextLine(line.text, lists, glName, blend, color);
+            ZENT_SET3DCOORDS(0);
+        }
+        return;
+    }
+
+    flushQuadBatch();
+    bindTextureSlot(atlas);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_TEXTURE_2D);
     if (blend != engine.blendMode) ZENT_SETBLENDMODE(blend);
     glColor4ub(static_cast<GLubyte>(color >> 16), static_cast<GLubyte>(color >> 8), static_cast<GLubyte>(color),
                static_cast<GLubyte>(color >> 24));
 
-    const bool stereo = engine.stereo3d != 0 && engine.drawToTexture == 0;
     const int32_t passes = stereo ? 2 : 1;
+    const GlyphLists lists = glyphLists(glyphSet);
     glListBase(glyphListBase(glyphSet));
-    for (const TextLine& line : layoutText(mapped, x, y, sizeX, sizeY, centred)) {
+    for (TextLine& line : layoutText(mapped, x, y, sizeX, sizeY, centred)) {
+        std::erase_if(line.text, [&](char character) { return glyphIndex(lists, character) < 0; });
         for (int32_t pass = 0; pass < passes; pass++) {
             if (stereo) {
                 if (pass == 1) ZENT_SET3DCOORDS(1);
                 if (pass == 0) glColorMask(1, 0, 0, 0);
                 else glColorMask(0, 1, 1, 0);
             }
-            glTranslated(line.x, line.y, static_cast<double>(engine.cameraZ) - z);
-            if (facing == 1) {
-                glScalef(sizeX, sizeY, 1);
-                glRotatef(engine.cameraYaw, 0, 1, 0);
-            } else if (facing == -1) {
-                float m[16] = {};
-                glGetFloatv(GL_MODELVIEW_MATRIX, m);
-                m[0] = 1, m[1] = 0, m[2] = 0;
-                m[4] = 0, m[5] = 1, m[6] = 0;
-                m[8] = 0, m[9] = 0, m[10] = 1;
-                glLoadMatrixf(m);
-                glScalef(sizeX, sizeY, 1);
-            } else {
-                glScalef(sizeX, sizeY, 1);
-            }
+            place(line);
             glCallLists(static_cast<GLsizei>(line.text.size()), GL_UNSIGNED_BYTE, line.text.data());
         }
         ZENT_SET3DCOORDS(0);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 #include "engine/core/engine_state.h"
 #include "engine/core/log.h"
@@ -18,6 +19,8 @@ int32_t fontTexture = 0;
 int32_t smallFontTexture = 0;
 
 namespace {
+
+std::unordered_set<int32_t> opaqueTextures;
 
 void releaseSlotImage(TEXTURE& slot)
 {
@@ -45,6 +48,7 @@ void deleteOneTexture(int32_t texture)
     if (engine.openglRenderer && slot.glName >= 0) {
         GLuint name = GLuint(slot.glName);
         glDeleteTextures(1, &name);
+        noteTextureOpacity(slot.glName, false);
         logDebug("Texture : unloaded " + number);
     }
     slot = TEXTURE{};
@@ -97,6 +101,15 @@ void uploadPixels(int32_t& glName, const Image* image, GLenum pixelFormat, GLint
         if (modulate) glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    if (image->pixels) {
+        bool opaque = exactAlphaFormat(internalFormat);
+        for (int32_t y = 0; opaque && y < image->height; y++) {
+            opaque = pixelsOpaque(image->row(y), static_cast<size_t>(image->width));
+        }
+        noteTextureOpacity(glName, opaque);
+    } else {
+        noteTextureOpacity(glName, false);
+    }
 }
 
 // A texture object without a picture, for a loader whose file gave none.
@@ -115,6 +128,7 @@ void makeEmptyTexture(int32_t& glName, int32_t linear)
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     }
+    noteTextureOpacity(glName, false);
 }
 
 double stepOf(uint32_t part, uint32_t whole)
@@ -123,6 +137,21 @@ double stepOf(uint32_t part, uint32_t whole)
 }
 
 }  // namespace
+
+bool textureOpaque(int32_t glName) { return opaqueTextures.count(glName) != 0; }
+
+void noteTextureOpacity(int32_t glName, bool opaque)
+{
+    if (opaque) opaqueTextures.insert(glName);
+    else opaqueTextures.erase(glName);
+}
+
+bool pixelsOpaque(const uint32_t* pixels, size_t count)
+{
+    return std::all_of(pixels, pixels + count, [](uint32_t pixel) { return (pixel >> 24) == 0xFFu; });
+}
+
+bool exactAlphaFormat(int32_t internalFormat) { return internalFormat == GL_RGBA || internalFormat == GL_RGBA8; }
 
 void createTextureTable()
 {
@@ -212,6 +241,7 @@ void ZENT_CREATETEXTURE(int32_t& texture, int32_t width, int32_t height)
         glBindTexture(GL_TEXTURE_2D, name);
         glTexImage2D(GL_TEXTURE_2D, 0, engine.textureFormat, GLsizei(slot.width), GLsizei(slot.height), 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, nullptr);
+        noteTextureOpacity(slot.glName, false);
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLfloat(GL_CLAMP));
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLfloat(GL_CLAMP));
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLfloat(GL_LINEAR));

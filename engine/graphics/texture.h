@@ -62,6 +62,20 @@ void GLUPLOADBGRATEXTURE(int32_t& glName, Image* image, int32_t modulate, int32_
 void ZENT_IMAGERGBA2BGRA(Image* image);
 void IMAGERESIZE(Image*& image, int32_t width, int32_t height);
 
+// Whether every texel of a texture object is opaque (alpha 255), as the
+// engine's own uploads of pictures know it: a texture written any other way
+// (a screen capture, a blank render target, a compressed format) counts as
+// not opaque. The quad batch leaves the alpha test out where it could throw
+// nothing away.
+bool textureOpaque(int32_t glName);
+void noteTextureOpacity(int32_t glName, bool opaque);
+// Whether every pixel of `count` 32-bit pixels (alpha in the top byte as
+// stored in memory, either channel order) is opaque.
+bool pixelsOpaque(const uint32_t* pixels, size_t count);
+// Whether a texture stored in this internal format keeps its texels' alpha
+// exactly.
+bool exactAlphaFormat(int32_t internalFormat);
+
 // For the loaders: puts the first free slot into the caller's variable when
 // it holds 0. False when the table is full (reported in a debug line) or the
 // number names no slot; the loader then drops the request.
