@@ -85,13 +85,9 @@ void ZENT_LOADTEXTUREPNG2(int32_t& texture, const std::string& file)
         glTexImage2D(GL_TEXTURE_2D, 0, engine.textureFormat, pixels.width, pixels.height, 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, pixels.bytes);
         // The rows are packed 4 bytes a pixel, alpha last.
-        uint32_t pixel = 0;
         bool opaque = exactAlphaFormat(engine.textureFormat);
-        const size_t count = static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height);
-        for (size_t i = 0; opaque && i < count; i++) {
-            std::memcpy(&pixel, pixels.bytes + 4 * i, 4);
-            opaque = pixelsOpaque(&pixel, 1);
-        }
+        const size_t bytes = 4 * static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height);
+        for (size_t i = 3; opaque && i < bytes; i += 4) opaque = pixels.bytes[i] == 0xFF;
         noteTextureOpacity(slot.glName, opaque);
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLfloat(GL_LINEAR));
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLfloat(GL_LINEAR));

@@ -552,6 +552,24 @@ void renderCorners(float anchorX, float anchorY, float w, float h, int32_t mirro
     corners[3] = {right, bottom, cell.u1, cell.v1};
 }
 
+void faceModelview(int32_t facing, float scaleX, float scaleY)
+{
+    if (facing == 1) {
+        glScalef(scaleX, scaleY, 1);
+        glRotatef(engine.cameraYaw, 0, 1, 0);
+    } else if (facing == -1) {
+        float m[16] = {};
+        glGetFloatv(GL_MODELVIEW_MATRIX, m);
+        m[0] = 1, m[1] = 0, m[2] = 0;
+        m[4] = 0, m[5] = 1, m[6] = 0;
+        m[8] = 0, m[9] = 0, m[10] = 1;
+        glLoadMatrixf(m);
+        glScalef(scaleX, scaleY, 1);
+    } else {
+        glScalef(scaleX, scaleY, 1);
+    }
+}
+
 void ZENT_RENDER(float x, float y, float anchorX, float anchorY, float z, int32_t texture, int32_t frame, float angle,
                  float zoomX, float zoomY, float offsetX, float offsetY, float stretchX, float stretchY,
                  int32_t mirrorX, int32_t mirrorY, float repeatU, float repeatV, float offsetU, float offsetV,
@@ -606,20 +624,7 @@ void ZENT_RENDER(float x, float y, float anchorX, float anchorY, float z, int32_
     // The sprite's placement, applied to the modelview matrix.
     auto place = [&]() {
         glTranslatef(x + offsetX, y + offsetY, engine.cameraZ + z);
-        if (facing == 1) {
-            glScalef(stretchX, stretchY, 1);
-            glRotatef(engine.cameraYaw, 0, 1, 0);
-        } else if (facing == -1) {
-            float m[16] = {};
-            glGetFloatv(GL_MODELVIEW_MATRIX, m);
-            m[0] = 1, m[1] = 0, m[2] = 0;
-            m[4] = 0, m[5] = 1, m[6] = 0;
-            m[8] = 0, m[9] = 0, m[10] = 1;
-            glLoadMatrixf(m);
-            glScalef(stretchX, stretchY, 1);
-        } else {
-            glScalef(stretchX, stretchY, 1);
-        }
+        faceModelview(facing, stretchX, stretchY);
         glRotatef(angle, axis[0], axis[1], axis[2]);
         glScalef(zoomX, zoomY, 1);
     };

@@ -33,6 +33,12 @@ void batchTextLine(int32_t glName, int32_t blend, const float matrix[16], const 
 // colour and nothing skipped: the same pixels, for comparisons.
 extern bool quadBatching;
 
+// Turns the modelview matrix for a placement's facing (1: scaled, then
+// turned by the camera's yaw; -1: its rotation taken out, so the quad faces
+// the viewer, then scaled; otherwise scaled), after the placement's
+// translation. Shared by sprites and text.
+void faceModelview(int32_t facing, float scaleX, float scaleY);
+
 // Sets the OpenGL blend function, blending and alpha test for a blend mode
 // and records it in engine.blendMode.
 void ZENT_SETBLENDMODE(int32_t mode);

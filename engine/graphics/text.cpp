@@ -392,20 +392,7 @@ void ZENT_PRINT(float x, float y, float z, const std::string& text, float sizeX,
     // The line's placement, applied to the modelview matrix.
     auto place = [&](const TextLine& line) {
         glTranslated(line.x, line.y, static_cast<double>(engine.cameraZ) - z);
-        if (facing == 1) {
-            glScalef(sizeX, sizeY, 1);
-            glRotatef(engine.cameraYaw, 0, 1, 0);
-        } else if (facing == -1) {
-            float m[16] = {};
-            glGetFloatv(GL_MODELVIEW_MATRIX, m);
-            m[0] = 1, m[1] = 0, m[2] = 0;
-            m[4] = 0, m[5] = 1, m[6] = 0;
-            m[8] = 0, m[9] = 0, m[10] = 1;
-            glLoadMatrixf(m);
-            glScalef(sizeX, sizeY, 1);
-        } else {
-            glScalef(sizeX, sizeY, 1);
-        }
+        faceModelview(facing, sizeX, sizeY);
     };
 
     const bool stereo = engine.stereo3d != 0 && engine.drawToTexture == 0;
