@@ -400,10 +400,10 @@ TEST_F(FakeDevices, PlayerSectionsOfTheConfigurationFile)
 
     PlayerInput& one = players[1];
     EXPECT_EQ(one.joystick, 2);
-    EXPECT_EQ(one.jbutton[1], 99);
+    EXPECT_EQ(one.jbutton[1], 0);   // beyond the 32 buttons: none
     EXPECT_EQ(one.jbutton[2], 5);
     EXPECT_EQ(one.jbutton[3], 3);
-    EXPECT_EQ(one.jaxis[1], 40);
+    EXPECT_EQ(one.jaxis[1], 0);     // beyond the 16 axes: none
     EXPECT_EQ(one.pausebutton, 9);
     EXPECT_EQ(one.cancelbutton, 2);
     EXPECT_EQ(one.buttonKey[1], 51);   // "none": the default stays
@@ -431,6 +431,40 @@ TEST_F(FakeDevices, PlayerSectionsOfTheConfigurationFile)
     EXPECT_EQ(ZENT_BUTTON(1, 1), 0);
     EXPECT_EQ(ZENT_BUTTON(1, 2), 1);
     EXPECT_EQ(ZENT_AXIS(1, 1, 0), 0.0);
+}
+
+// Numbers of the player sections far outside what they name are taken as
+// naming nothing when they are read (a joystick number of INT_MIN once led to
+// a sum that overflowed): no joystick, no button, no axis, the default pause
+// and cancel buttons.
+TEST_F(FakeDevices, PlayerSectionNumbersBeyondTheirRangesNameNothing)
+{
+    addJoystick(0, 2, 12);
+    addSysfs(0, "First\n", 1, "0");
+    writeFile(configPath,
+              "[P1INPUT]\r\nusegamepad=1\r\njbutton3=-1e40\r\njbutton4=33\r\njbutton5=32\r\njaxis2=99999999999\r\n"
+              "jaxis3=17\r\njaxis4=16\r\npausebutton=4e9\r\ncancelbutton=1e300\r\n"
+              "[P2INPUT]\r\nusegamepad=-1e111\r\n"
+              "[P3INPUT]\r\nusegamepad=1e111\r\n"
+              "[P4INPUT]\r\nusegamepad=17\r\n");
+    LogCapture log;
+    initInput();
+    const PlayerInput& one = players[1];
+    EXPECT_EQ(one.joystick, 1);
+    EXPECT_EQ(one.jbutton[3], 0);
+    EXPECT_EQ(one.jbutton[4], 0);
+    EXPECT_EQ(one.jbutton[5], 32);
+    EXPECT_EQ(one.jaxis[2], 0);
+    EXPECT_EQ(one.jaxis[3], 0);
+    EXPECT_EQ(one.jaxis[4], 16);
+    EXPECT_EQ(one.pausebutton, 9);
+    EXPECT_EQ(one.cancelbutton, 2);
+    for (int p = 2; p <= 4; p++) {
+        EXPECT_EQ(players[p].joystick, 0) << p;
+        EXPECT_EQ(players[p].name, "Keyboard " + std::to_string(p)) << p;
+    }
+    ZENT_POLLINPUT();
+    EXPECT_EQ(ZENT_PAUSEBUTTON(-999), 0);
 }
 
 TEST_F(FakeDevices, OldDeviceNamesAreSearchedAfterTheInputFolder)

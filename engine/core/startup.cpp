@@ -2,6 +2,7 @@
 // command-line options.
 #include "engine/core/startup.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -102,6 +103,16 @@ bool processRuns(const char* name)
     return runProgramWait("pidof", {name}) == 0;
 }
 
+constexpr int32_t maxScreenSide = 32767;
+
+// A screen side asked for in the configuration or on the command line. No
+// screen is wider or taller than the window system's coordinates reach; a
+// side of 0 or below stays as it is, for the size check to name.
+int32_t screenSideNumber(const std::string& text)
+{
+    return std::min(roundToInt(textToNumber(text)), maxScreenSide);
+}
+
 }  // namespace
 
 void ZENT_PROGRAMSTART(int argc, char** argv)
@@ -186,8 +197,8 @@ void applyConfiguration(const std::string& content, InitSettings& settings)
     if (!content.empty()) {
         std::string value = key("resolution");
         if (value.find('x') != std::string::npos) {
-            settings.screenWidth = roundToInt(textToNumber(STRINGFROMLIST(value, 1, "x")));
-            settings.screenHeight = roundToInt(textToNumber(STRINGFROMLIST(value, 2, "x")));
+            settings.screenWidth = screenSideNumber(STRINGFROMLIST(value, 1, "x"));
+            settings.screenHeight = screenSideNumber(STRINGFROMLIST(value, 2, "x"));
             settings.sizeSource = configPath;
         }
 
@@ -242,8 +253,8 @@ void applyConfiguration(const std::string& content, InitSettings& settings)
         else if (value == "3" || value == "ultimate") gameLevel = 3;
     }
 
-    settings.musicVolume = roundToInt(textToNumber(INIGETSTRING(content, "CONFIG", "musicvolume", "10")));
-    settings.sfxVolume = roundToInt(textToNumber(INIGETSTRING(content, "CONFIG", "sfxvolume", "10")));
+    settings.musicVolume = std::clamp(roundToInt(textToNumber(INIGETSTRING(content, "CONFIG", "musicvolume", "10"))), 0, 10);
+    settings.sfxVolume = std::clamp(roundToInt(textToNumber(INIGETSTRING(content, "CONFIG", "sfxvolume", "10"))), 0, 10);
     ZENT_VOLUME(settings.sfxVolume, settings.musicVolume);
 
     std::string frameskip = key("frameskip", "off");
@@ -268,8 +279,8 @@ CommandLineStop applyCommandLine(const std::vector<std::string>& args, InitSetti
         if (option == "-createshortcut") return CommandLineStop::CreateShortcut;
         if (option == "-help") return CommandLineStop::Help;
         if (option == "-resolution" || option == "-res") {
-            settings.screenWidth = i + 1 < args.size() ? roundToInt(textToNumber(args[i + 1])) : 0;
-            settings.screenHeight = i + 2 < args.size() ? roundToInt(textToNumber(args[i + 2])) : 0;
+            settings.screenWidth = i + 1 < args.size() ? screenSideNumber(args[i + 1]) : 0;
+            settings.screenHeight = i + 2 < args.size() ? screenSideNumber(args[i + 2]) : 0;
             settings.sizeSource = "the command line";
             return CommandLineStop::None;
         }

@@ -111,6 +111,16 @@ int32_t numberValue(const std::string& content, const std::string& section, cons
     return roundToInt(textToNumber(INIGETSTRING(content, section, key, fallback)));
 }
 
+// A number of the file that names a device or a button: anything outside
+// 0..highest names none, so that it is 0 from here on and no later sum on it
+// can leave its type.
+int32_t numberNaming(const std::string& content, const std::string& section, const std::string& key,
+                     const std::string& fallback, int32_t highest)
+{
+    int32_t value = numberValue(content, section, key, fallback);
+    return value < 0 || value > highest ? 0 : value;
+}
+
 void applyDefaultBindings(int32_t playerTotal)
 {
     PlayerInput& one = players[1];
@@ -177,7 +187,7 @@ void applyInputConfiguration(const std::string& content, int32_t playerTotal)
         PlayerInput& player = players[p];
         std::string section = "P" + text(p) + "INPUT";
 
-        player.joystick = numberValue(content, section, "usegamepad", text(p));
+        player.joystick = numberNaming(content, section, "usegamepad", text(p), maxJoysticks);
         if (player.joystick != 0) {
             if (!joystickAnswers(player.joystick)) {
                 player.joystick = 0;
@@ -186,13 +196,13 @@ void applyInputConfiguration(const std::string& content, int32_t playerTotal)
                 readJoystickDetails(player);
                 logJoystick(player, p);
                 for (int b = 1; b <= 32; b++) {
-                    player.jbutton[b] = numberValue(content, section, "jbutton" + text(b), text(b));
+                    player.jbutton[b] = numberNaming(content, section, "jbutton" + text(b), text(b), 32);
                 }
                 for (int a = 1; a <= 16; a++) {
-                    player.jaxis[a] = numberValue(content, section, "jaxis" + text(a), text(a));
+                    player.jaxis[a] = numberNaming(content, section, "jaxis" + text(a), text(a), 16);
                 }
-                player.pausebutton = numberValue(content, section, "pausebutton", "9");
-                player.cancelbutton = numberValue(content, section, "cancelbutton", "2");
+                player.pausebutton = numberNaming(content, section, "pausebutton", "9", 32);
+                player.cancelbutton = numberNaming(content, section, "cancelbutton", "2", 32);
                 if (player.pausebutton < 1) player.pausebutton = 9;
                 if (player.cancelbutton < 1) player.cancelbutton = 2;
             }

@@ -442,6 +442,13 @@ SolveResult solveLevel(const std::string& mapPath, const SolveOptions& options)
     return result;
 }
 
+namespace {
+
+// The longest search time asked for that is kept (eleven and a half days).
+constexpr double maxSolveSeconds = 1e6;
+
+}  // namespace
+
 int runSolve(const ToolArguments& arguments, std::ostream& out, std::ostream& err)
 {
     const char* const usage = "usage: vokri-level solve FILE [-o PLAY] [--seconds N] [--from PLAY]\n";
@@ -458,10 +465,13 @@ int runSolve(const ToolArguments& arguments, std::ostream& out, std::ostream& er
             const std::string& value = arguments[++i];
             char* end = nullptr;
             options.seconds = std::strtod(value.c_str(), &end);
-            if (value.empty() || *end != 0 || !(options.seconds > 0) || options.seconds > 1e6) {
+            if (value.empty() || *end != 0 || !(options.seconds > 0)) {
                 err << "vokri-level solve: --seconds needs a number of seconds above 0, not \"" << value << "\"\n";
                 return exitUsage;
             }
+            // Any longer search is as good as unbounded; the clock's sums
+            // stay exact up to here.
+            options.seconds = std::min(options.seconds, maxSolveSeconds);
         } else if (argument.empty() || argument[0] == '-' || !mapPath.empty()) {
             err << usage;
             return exitUsage;
