@@ -4,15 +4,17 @@
 // particle table and the atomic file writer.
 #include "game/level_play.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 
 #include "engine/core/file_utils.h"
 #include "engine/core/random.h"
 #include "engine/graphics/particles.h"
+#include "engine/platform/system.h"
 #include "game/game_state.h"
 #include "game/messages.h"
 
@@ -20,7 +22,7 @@ namespace {
 
 // A play file is small text: even a play of maxPlayFrames in stretches of a
 // frame would not be read whole, so anything larger is refused unread.
-constexpr std::streamoff maxPlayFileBytes = 64 << 20;
+constexpr uint64_t maxPlayFileBytes = 64 << 20;
 
 bool isBlank(char ch) { return ch == ' ' || ch == '\t'; }
 
@@ -178,25 +180,17 @@ bool parseLevelPlay(const std::string& text, LevelPlay& play, std::string& error
 bool readLevelPlay(const std::string& path, LevelPlay& play, std::string& error)
 {
     play = LevelPlay{};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = std::strerror(errno);
-        return false;
-    }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0) {
-        error = "cannot be read (not a regular file)";
-        return false;
-    }
-    if (size > maxPlayFileBytes) {
-        error = "too large for a play (" + std::to_string(size) + " bytes)";
-        return false;
-    }
-    in.seekg(0);
-    std::string text(static_cast<size_t>(size), '\0');
-    if (!in.read(text.data(), size)) {
-        error = "cannot be read";
+    // NOTE: through the plain-file opener: a pipe of that name would wait
+    // for a writer forever, and a device such as /dev/zero never ends.
+    std::string text;
+    if (!platformReadWholeFile(path, maxPlayFileBytes, text)) {
+        if (errno == EFBIG) {
+            struct stat status {};
+            const long long size = stat(path.c_str(), &status) == 0 ? static_cast<long long>(status.st_size) : 0;
+            error = "too large for a play (" + std::to_string(size) + " bytes)";
+        } else {
+            error = fileErrorText(errno);
+        }
         return false;
     }
     return parseLevelPlay(text, play, error);
@@ -216,7 +210,7 @@ std::string formatLevelPlay(const LevelPlay& play)
 bool writeLevelPlay(const std::string& path, const LevelPlay& play, std::string& error)
 {
     if (writeFileAtomically(path, formatLevelPlay(play))) return true;
-    error = std::strerror(errno != 0 ? errno : EIO);
+    error = fileErrorText(errno);
     return false;
 }
 

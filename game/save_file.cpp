@@ -90,8 +90,8 @@ bool readSaveData(SAVEDATA& data, const std::string& path)
 bool writeSaveData(const SAVEDATA& data, const std::string& path, std::string* reason)
 {
     if (writeFileAtomically(path, encodeSaveData(data))) return true;
-    const int error = errno;
-    logLine("Save : could not write " + path);
-    if (reason) *reason = strerror(error);
+    const std::string why = fileErrorText(errno);
+    logLine("Save : could not write " + path + " : " + why);
+    if (reason) *reason = why;
     return false;
 }

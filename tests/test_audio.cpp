@@ -353,6 +353,14 @@ TEST_F(AudioOutput, MusicPlaysStopsAndLoadsOnce)
     EXPECT_EQ(music, nullptr);
     ZENT_LOADMUSIC(track);
     EXPECT_EQ(log.count("DEBUG:        Music : Loaded " + track), 2);
+
+    // A file the mixer cannot decode is told so, not logged as loaded.
+    const std::string noise = dir_ + "/noise.ogg";
+    std::ofstream(noise) << "no music in here";
+    ZENT_LOADMUSIC(noise);
+    EXPECT_EQ(music, nullptr);
+    EXPECT_EQ(log.count("DEBUG:        Music : Loaded " + noise), 0);
+    EXPECT_EQ(log.count("Music : could not load " + noise), 1) << log.text();
 }
 
 TEST_F(AudioOutput, SoundTableGrowsUpToItsLimit)

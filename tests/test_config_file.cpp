@@ -7,6 +7,7 @@
 
 #include "engine/core/config_file.h"
 #include "engine/core/engine_state.h"
+#include "log_capture.h"
 #include "test_support.h"
 
 using namespace std::string_literals;
@@ -189,4 +190,29 @@ TEST_F(FileRoundTrip, UnreadableFileIsNotOverwritten)
     in.read(head.data(), 18);
     EXPECT_EQ(head, "[CONFIG]\r\nkeep=1\r\n");
     EXPECT_STREQ(zent_inireads(path.c_str(), "CONFIG", "key", "x"), "value");
+}
+
+// The readers say which files they refused and why: too large, or not to be
+// opened at all.
+TEST_F(FileRoundTrip, RefusedFilesAreToldAsTheyAre)
+{
+    const std::string huge = folder + "/huge.flc";
+    writeFile(huge, "x");
+    ASSERT_EQ(truncate(huge.c_str(), 1024ll * 1024 * 1024), 0);   // a sparse gigabyte
+    ASSERT_EQ(mkdir((folder + "/folder").c_str(), 0755), 0);
+    struct {
+        std::string path;
+        std::string line;
+    } cases[] = {
+        {huge, huge + " : file too large (more than 268435456 bytes)\n"},
+        {folder + "/missing", folder + "/missing : could not open file\n"},
+        {folder + "/folder", folder + "/folder : could not open file\n"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        size_t length = 1;
+        EXPECT_EQ(LOADBUFFER(c.path, &length), nullptr) << c.path;
+        EXPECT_EQ(ZENT_LOADSTRING(c.path), "") << c.path;
+        EXPECT_EQ(log.text(), c.line + c.line) << c.path;
+    }
 }

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
@@ -13,8 +15,10 @@
 #include "engine/core/config_file.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/file_utils.h"
+#include "engine/graphics/image_loading.h"
 #include "engine/platform/png_decoder.h"
 #include "game/level_map.h"
+#include "game/level_play.h"
 #include "game/save_file.h"
 #include "test_support.h"
 
@@ -166,6 +170,14 @@ TEST_F(FileUtils, WholeFileReadersRefuseWhatIsNotAPlainFile)
              EXPECT_FALSE(readSaveData(data, path));
              EXPECT_EQ(data.level, 1);
          }},
+        {"readLevelPlay",
+         [](const std::string& path) {
+             LevelPlay play;
+             std::string error;
+             EXPECT_FALSE(readLevelPlay(path, play, error));
+             EXPECT_TRUE(error == "Not a plain file" || error == "Is a directory") << error;
+         }},
+        {"LOADBMP", [](const std::string& path) { EXPECT_EQ(LOADBMP(path), nullptr); }},
     };
     for (const char* kind : {"pipe", "link", "folder", "zero"}) {
         const std::string path = folder + "/" + kind;
@@ -173,6 +185,73 @@ TEST_F(FileUtils, WholeFileReadersRefuseWhatIsNotAPlainFile)
             EXPECT_TRUE(returnsPromptly([&] { reader.read(path); })) << reader.name << " on " << kind;
         }
     }
+}
+
+// The replacing writer takes only a plain file (or a new name) as its target:
+// a folder, a device, a pipe or a link to one is refused before anything is
+// written, and stays as it was; nothing is left beside it.
+TEST_F(FileUtils, ReplacingWriterRefusesWhatIsNotAPlainFile)
+{
+    ASSERT_EQ(mkfifo((folder + "/pipe").c_str(), 0644), 0);
+    ASSERT_EQ(mkdir((folder + "/folder").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("/dev/full", (folder + "/full").c_str()), 0);
+    ASSERT_EQ(symlink((folder + "/pipe").c_str(), (folder + "/link").c_str()), 0);
+    writeFile(folder + "/plain", "old");
+    ASSERT_EQ(symlink((folder + "/plain").c_str(), (folder + "/to_plain").c_str()), 0);
+    struct {
+        const char* name;
+        bool written;
+        const char* reason;
+    } cases[] = {
+        {"pipe", false, "Not a plain file"},
+        {"folder", false, "Is a directory"},
+        {"full", false, "Not a plain file"},
+        {"link", false, "Not a plain file"},
+        {"plain", true, ""},
+        {"to_plain", true, ""},   // through the link: the file it names is replaced
+        {"new", true, ""},
+    };
+    for (const auto& c : cases) {
+        errno = 0;
+        const bool written = writeFileAtomically(folder + "/" + c.name, "new");
+        EXPECT_EQ(written, c.written) << c.name;
+        if (!c.written) {
+            EXPECT_EQ(fileErrorText(errno), c.reason) << c.name;
+        }
+    }
+    struct stat info {};
+    EXPECT_TRUE(stat("/dev/full", &info) == 0 && S_ISCHR(info.st_mode));
+    EXPECT_TRUE(lstat((folder + "/pipe").c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
+    EXPECT_TRUE(lstat((folder + "/folder").c_str(), &info) == 0 && S_ISDIR(info.st_mode));
+    EXPECT_TRUE(lstat((folder + "/to_plain").c_str(), &info) == 0 && S_ISLNK(info.st_mode));
+    EXPECT_EQ(readFile(folder + "/plain"), "new");
+    EXPECT_EQ(readFile(folder + "/new"), "new");
+
+    // A write that fails part way (a file-size limit standing in for a full
+    // disk) removes its temporary only: the file it was to replace stays.
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limit{4, saved.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    errno = 0;
+    const bool written = writeFileAtomically(folder + "/plain", "0123456789");
+    const int error = errno;
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, SIG_DFL);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, EFBIG);
+    EXPECT_EQ(readFile(folder + "/plain"), "new");
+    EXPECT_EQ(removeStaleTemporaryFiles(folder + "/plain", 0), 0);
+
+    // In a folder everyone writes to, a link at the name is replaced itself,
+    // never followed.
+    writeFile(folder + "/victim", "keep");
+    ASSERT_EQ(symlink((folder + "/victim").c_str(), (folder + "/planted").c_str()), 0);
+    EXPECT_TRUE(writeFileAtomically(folder + "/planted", "mine", LinkAtTarget::replace));
+    EXPECT_EQ(readFile(folder + "/victim"), "keep");
+    EXPECT_TRUE(lstat((folder + "/planted").c_str(), &info) == 0 && S_ISREG(info.st_mode));
+    EXPECT_EQ(readFile(folder + "/planted"), "mine");
 }
 
 // The files an interrupted replacing write leaves behind are removed by their
@@ -221,15 +300,21 @@ TEST_F(FileUtils, StaleTemporaryFilesOfTheReplacingWriteAreRemoved)
     EXPECT_EQ(readFile(target), "old");
     unlink(odd.c_str());
 
-    // Through a link the writer works in the folder of the file it points to,
-    // and so does the clean-up.
+    // A save that is a link to a file in another folder: the clean-up stays
+    // in the link's own folder and never touches the other one's files; nor
+    // does it work in a folder reached through a link.
     const std::string elsewhere = folder + "/elsewhere";
     ASSERT_EQ(mkdir(elsewhere.c_str(), 0755), 0);
     writeFile(elsewhere + "/real.dat", "x");
     writeFile(elsewhere + "/.real.dat.Ab12Cd", "partial");
-    ASSERT_EQ(symlink((elsewhere + "/real.dat").c_str(), (folder + "/real.dat").c_str()), 0);
-    EXPECT_EQ(removeStaleTemporaryFiles(folder + "/real.dat", 0), 1);
-    EXPECT_NE(access((elsewhere + "/.real.dat.Ab12Cd").c_str(), F_OK), 0);
+    writeFile(folder + "/.linked.dat.Ab12Cd", "partial");
+    ASSERT_EQ(symlink((elsewhere + "/real.dat").c_str(), (folder + "/linked.dat").c_str()), 0);
+    EXPECT_EQ(removeStaleTemporaryFiles(folder + "/linked.dat", 0), 1);
+    EXPECT_NE(access((folder + "/.linked.dat.Ab12Cd").c_str(), F_OK), 0);
+    EXPECT_EQ(access((elsewhere + "/.real.dat.Ab12Cd").c_str(), F_OK), 0);
+    ASSERT_EQ(symlink(elsewhere.c_str(), (folder + "/through").c_str()), 0);
+    EXPECT_EQ(removeStaleTemporaryFiles(folder + "/through/real.dat", 0), 0);
+    EXPECT_EQ(access((elsewhere + "/.real.dat.Ab12Cd").c_str(), F_OK), 0);
 
     // A write killed before its rename (here by the file-size limit's signal
     // in the middle of its write) leaves exactly what the clean-up takes.

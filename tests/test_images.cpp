@@ -280,7 +280,9 @@ TEST_F(TempFolder, BmpLoadsAtItsHeaderSize)
 
     // Written and read back with alpha.
     Image* picture = imageFromRows({{0x80112233, 0xFF445566}, {0x00778899, 0xFFAABBCC}});
-    ASSERT_TRUE(bmpSave(picture, path("saved.bmp")));
+    std::string savedBytes;
+    ASSERT_TRUE(bmpEncode(picture, savedBytes));
+    writeFile(path("saved.bmp"), savedBytes);
     Image* back = LOADBMP(path("saved.bmp"));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(imageWords(back), imageWords(picture));

@@ -287,7 +287,8 @@ TEST_F(SaveFile, FailedSaveSaysWhy)
         free(logged);
         EXPECT_FALSE(written) << c.name;
         EXPECT_EQ(reason, strerror(c.error)) << c.name;
-        EXPECT_NE(logText.find("Save : could not write " + c.path), std::string::npos) << c.name;
+        EXPECT_NE(logText.find("Save : could not write " + c.path + " : " + strerror(c.error) + "\n"), std::string::npos)
+            << c.name << ": " << logText;
         EXPECT_EQ(saveFailureMessage(reason), "Could not save the game: " + std::string(strerror(c.error))) << c.name;
     }
     EXPECT_EQ(readFile(dir + "/full/save.dat"), "old save");

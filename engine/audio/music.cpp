@@ -3,6 +3,7 @@
 #include "engine/audio/music.h"
 
 #include "engine/audio/audio_device.h"
+#include "engine/audio/sound_library.h"
 #include "engine/core/file_utils.h"
 #include "engine/core/log.h"
 #include "engine/core/numbers.h"
@@ -17,8 +18,17 @@ void ZENT_LOADMUSIC(const std::string& file)
     if (audioStarted == 0) ZENT_INITAUDIO();
     if (musicEnabled) {
         if (music) ZENT_DELETEMUSIC();
-        music = sdlCalls.Mix_LoadMUS ? sdlCalls.Mix_LoadMUS(file.c_str()) : nullptr;
-        logDebug("Music : Loaded " + file);
+        music = nullptr;
+        // The mixer reads the music as it plays it, and closes the source
+        // with it (also when it cannot decode it).
+        if (sdlCalls.Mix_LoadMUS_RW) {
+            if (SdlRWops* source = openSoundSource(file)) music = sdlCalls.Mix_LoadMUS_RW(source, 1);
+        }
+        if (music) {
+            logDebug("Music : Loaded " + file);
+        } else {
+            logLine("Music : could not load " + file);
+        }
         musicFile = file;
         musicPlaying = 0;
     } else {

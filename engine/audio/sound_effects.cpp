@@ -68,10 +68,9 @@ void ZENT_LOADSOUND(int32_t& sound, const std::string& file)
             freeChunk(sound);
             logDebug("Sound : Deleted " + std::to_string(sound));
         }
-        if (sdlCalls.SDL_RWFromFile && sdlCalls.Mix_LoadWAV_RW) {
-            SdlRWops* source = sdlCalls.SDL_RWFromFile(file.c_str(), "rb");
+        if (sdlCalls.SDL_RWFromFP && sdlCalls.Mix_LoadWAV_RW) {
             // The mixer closes the source, also when it cannot decode it.
-            if (source) sounds[sound] = sdlCalls.Mix_LoadWAV_RW(source, 1);
+            if (SdlRWops* source = openSoundSource(file)) sounds[sound] = sdlCalls.Mix_LoadWAV_RW(source, 1);
         }
         logDebug("Sound : Loaded " + file);
     } else {

@@ -125,7 +125,7 @@ void ZENT_SDLDYLOAD()
 
     bind(sdlLibrary, "SDL_Init", sdlCalls.SDL_Init);
     bind(sdlLibrary, "SDL_QuitSubSystem", sdlCalls.SDL_QuitSubSystem);
-    bind(sdlLibrary, "SDL_RWFromFile", sdlCalls.SDL_RWFromFile);
+    bind(sdlLibrary, "SDL_RWFromFP", sdlCalls.SDL_RWFromFP);
     bind(sdlLibrary, "SDL_JoystickNameForIndex", sdlCalls.SDL_JoystickName);
     bind(mixerLibrary, "Mix_QuerySpec", sdlCalls.Mix_QuerySpec);
     bind(mixerLibrary, "Mix_OpenAudio", sdlCalls.Mix_OpenAudio);
@@ -133,7 +133,7 @@ void ZENT_SDLDYLOAD()
     bind(mixerLibrary, "Mix_PlayChannelTimed", sdlCalls.Mix_PlayChannelTimed);
     bind(mixerLibrary, "Mix_SetPanning", sdlCalls.Mix_SetPanning);
     bind(mixerLibrary, "Mix_FreeChunk", sdlCalls.Mix_FreeChunk);
-    bind(mixerLibrary, "Mix_LoadMUS", sdlCalls.Mix_LoadMUS);
+    bind(mixerLibrary, "Mix_LoadMUS_RW", sdlCalls.Mix_LoadMUS_RW);
     bind(mixerLibrary, "Mix_PlayMusic", sdlCalls.Mix_PlayMusic);
     bind(mixerLibrary, "Mix_HaltMusic", sdlCalls.Mix_HaltMusic);
     bind(mixerLibrary, "Mix_FreeMusic", sdlCalls.Mix_FreeMusic);
@@ -153,4 +153,14 @@ void unloadSoundLibraries()
     releaseLibrary(sdlLibrary, "SDL : unloading SDL . . .");
     releaseLibrary(mixerLibrary, "SDL : unloading SDL_mixer . . .");
     sdlCalls = SoundLibraryCalls();
+}
+
+SdlRWops* openSoundSource(const std::string& path)
+{
+    if (!sdlCalls.SDL_RWFromFP) return nullptr;
+    FILE* file = platformOpenFileForReading(path);
+    if (!file) return nullptr;
+    SdlRWops* source = sdlCalls.SDL_RWFromFP(file, 1);
+    if (!source) fclose(file);
+    return source;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 
@@ -24,7 +25,9 @@ struct SoundLibraryCalls {
     // code ends only the subsystems it started (SDL_QuitSubSystem) rather than
     // the whole library, which would close the window too.
     void (*SDL_QuitSubSystem)(uint32_t flags) = nullptr;
-    SdlRWops* (*SDL_RWFromFile)(const char* file, const char* mode) = nullptr;
+    // A stream over a file the engine opened itself (through the plain-file
+    // opener); with autoclose set, closing the stream closes the file.
+    SdlRWops* (*SDL_RWFromFP)(FILE* file, int autoclose) = nullptr;
     // Joystick name by device index (SDL_JoystickNameForIndex); the input
     // code's last resort for naming a joystick.
     const char* (*SDL_JoystickName)(int deviceIndex) = nullptr;
@@ -35,7 +38,7 @@ struct SoundLibraryCalls {
     int (*Mix_PlayChannelTimed)(int channel, MixChunk* chunk, int loops, int ticks) = nullptr;
     int (*Mix_SetPanning)(int channel, uint8_t left, uint8_t right) = nullptr;
     void (*Mix_FreeChunk)(MixChunk* chunk) = nullptr;
-    MixMusic* (*Mix_LoadMUS)(const char* file) = nullptr;
+    MixMusic* (*Mix_LoadMUS_RW)(SdlRWops* source, int freeSource) = nullptr;
     int (*Mix_PlayMusic)(MixMusic* music, int loops) = nullptr;
     int (*Mix_HaltMusic)() = nullptr;
     void (*Mix_FreeMusic)(MixMusic* music) = nullptr;
@@ -50,6 +53,11 @@ extern SoundLibraryCalls sdlCalls;
 
 // The subsystems the audio set-up starts and shutdown ends: audio and joystick.
 constexpr uint32_t sdlAudioSubsystems = 0x210;
+
+// A stream over the file for the mixer, opened through the plain-file opener
+// (a pipe or a device of that name gives none); null when it cannot be had.
+// The mixer's loaders take it over and close it.
+SdlRWops* openSoundSource(const std::string& path);
 
 // Called once by ZENT_INIT, before ZENT_INITAUDIO.
 void ZENT_SDLDYLOAD();

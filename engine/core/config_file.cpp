@@ -25,32 +25,25 @@ std::string cachedIni;
 bool cachedIniUnreadable = false;
 std::string inireadsResult;
 
-enum class ReadResult { Ok, Missing, Failed };
+enum class ReadResult { Ok, Missing, TooLarge, Failed };
 
 // Reads a whole regular file. Anything that is not a readable regular file of
 // at most maxLoadedFileSize bytes is a failure.
 ReadResult readWholeFile(const std::string& path, std::string& content)
 {
-    content.clear();
-    int fd = platformOpenForReading(path);
-    if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || static_cast<uint64_t>(info.st_size) > maxLoadedFileSize) {
-        close(fd);
-        return ReadResult::Failed;
+    if (platformReadWholeFile(path, maxLoadedFileSize, content)) return ReadResult::Ok;
+    if (errno == EFBIG) return ReadResult::TooLarge;
+    return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+}
+
+// The log line for a file the readers refused.
+void logUnread(const std::string& path, ReadResult result)
+{
+    if (result == ReadResult::TooLarge) {
+        logLine(path + " : file too large (more than " + std::to_string(maxLoadedFileSize) + " bytes)");
+    } else {
+        logLine(path + " : could not open file");
     }
-    content.resize(static_cast<size_t>(info.st_size));
-    size_t got = 0;
-    while (got < content.size()) {
-        ssize_t n = read(fd, content.data() + got, content.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<size_t>(n);
-    }
-    close(fd);
-    // A file that shrank while it was read keeps what was there.
-    content.resize(got);
-    return ReadResult::Ok;
 }
 
 void trimLineEndsBack(std::string& text)
@@ -71,8 +64,9 @@ const std::string valueEnds("\r\n\0", 3);
 std::string ZENT_LOADSTRING(const std::string& path)
 {
     std::string content;
-    if (readWholeFile(path, content) != ReadResult::Ok) {
-        logLine(path + " : could not open file");
+    const ReadResult result = readWholeFile(path, content);
+    if (result != ReadResult::Ok) {
+        logUnread(path, result);
         return "";
     }
     return content;
@@ -87,8 +81,9 @@ unsigned char* LOADBUFFER(const std::string& path, size_t* length)
 {
     if (length) *length = 0;
     std::string content;
-    if (readWholeFile(path, content) != ReadResult::Ok) {
-        logLine(path + " : could not open file");
+    const ReadResult result = readWholeFile(path, content);
+    if (result != ReadResult::Ok) {
+        logUnread(path, result);
         return nullptr;
     }
     if (content.empty()) return nullptr;
@@ -177,8 +172,8 @@ void useIniFile(const char* file)
     if (name == cachedIniName) return;
     cachedIniName = name;
     ReadResult result = readWholeFile(name, cachedIni);
-    cachedIniUnreadable = result == ReadResult::Failed;
-    if (result != ReadResult::Ok) logLine(name + " : could not open file");
+    cachedIniUnreadable = result == ReadResult::Failed || result == ReadResult::TooLarge;
+    if (result != ReadResult::Ok) logUnread(name, result);
 }
 
 std::string text(const char* value) { return value ? value : ""; }

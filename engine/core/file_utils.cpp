@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -145,12 +146,12 @@ struct TemporaryPlace {
     std::string target, folder, prefix;
 };
 
-TemporaryPlace temporaryPlace(const std::string& path)
+TemporaryPlace temporaryPlace(const std::string& path, LinkAtTarget link)
 {
     TemporaryPlace place;
     place.target = path;
     std::vector<char> resolved(PATH_MAX + 1);
-    if (realpath(path.c_str(), resolved.data())) place.target = resolved.data();
+    if (link == LinkAtTarget::follow && realpath(path.c_str(), resolved.data())) place.target = resolved.data();
     size_t slash = place.target.rfind('/');
     place.folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : place.target.substr(0, slash));
     std::string name = slash == std::string::npos ? place.target : place.target.substr(slash + 1);
@@ -162,13 +163,24 @@ constexpr size_t temporarySuffixLength = 6;   // mkstemp's XXXXXX
 
 }  // namespace
 
-bool writeFileAtomically(const std::string& path, const std::string& data)
+bool writeFileAtomically(const std::string& path, const std::string& data, LinkAtTarget link)
 {
-    const TemporaryPlace place = temporaryPlace(path);
+    const TemporaryPlace place = temporaryPlace(path, link);
     const std::string& target = place.target;
     const std::string& folder = place.folder;
-    std::string temporary = folder + "/" + place.prefix + std::string(temporarySuffixLength, 'X');
 
+    // NOTE: only a plain file is ever replaced: renaming over a device, a
+    // pipe or a folder of that name would destroy it or fail late, after
+    // the data was written for nothing.
+    struct stat old {};
+    const bool exists = (link == LinkAtTarget::follow ? stat(target.c_str(), &old) : lstat(target.c_str(), &old)) == 0;
+    const bool replaceable = S_ISREG(old.st_mode) || (link == LinkAtTarget::replace && S_ISLNK(old.st_mode));
+    if (exists && !replaceable) {
+        errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
+
+    std::string temporary = folder + "/" + place.prefix + std::string(temporarySuffixLength, 'X');
     std::vector<char> pattern(temporary.begin(), temporary.end());
     pattern.push_back('\0');
     int fd = mkstemp(pattern.data());
@@ -176,9 +188,8 @@ bool writeFileAtomically(const std::string& path, const std::string& data)
     temporary = pattern.data();
 
     // Keep the permissions of the file being replaced; a new file gets the usual ones.
-    struct stat old {};
     mode_t mode = 0644;
-    if (stat(target.c_str(), &old) == 0) {
+    if (exists && S_ISREG(old.st_mode)) {
         mode = old.st_mode & 07777;
     } else {
         mode_t mask = umask(0);
@@ -201,6 +212,7 @@ bool writeFileAtomically(const std::string& path, const std::string& data)
     if (close(fd) != 0 && error == 0) error = errno;
     if (error == 0 && rename(temporary.c_str(), target.c_str()) != 0) error = errno;
     if (error != 0) {
+        // Only the temporary goes: the file it was to replace stays as it was.
         unlink(temporary.c_str());
         errno = error;
         return false;
@@ -214,11 +226,26 @@ bool writeFileAtomically(const std::string& path, const std::string& data)
     return true;
 }
 
+std::string fileErrorText(int error)
+{
+    if (error == EINVAL) return "Not a plain file";
+    if (error == 0) error = EIO;
+    return strerror(error);
+}
+
 int32_t removeStaleTemporaryFiles(const std::string& path, int32_t minimumAgeSeconds)
 {
-    const TemporaryPlace place = temporaryPlace(path);
-    DIR* dir = opendir(place.folder.c_str());
-    if (!dir) return 0;
+    // NOTE: the folder and name as given, never where a link at the path
+    // points: the clean-up stays in the folders the game writes itself, and a
+    // save that is a link to a file elsewhere leaves that other folder alone.
+    const TemporaryPlace place = temporaryPlace(path, LinkAtTarget::replace);
+    const int folder = open(place.folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0) return 0;
+    DIR* dir = fdopendir(folder);
+    if (!dir) {
+        close(folder);
+        return 0;
+    }
     const time_t now = time(nullptr);
     int32_t removed = 0;
     while (dirent* entry = readdir(dir)) {
@@ -232,15 +259,17 @@ int32_t removeStaleTemporaryFiles(const std::string& path, int32_t minimumAgeSec
             const char c = name[i];
             if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) ours = false;
         }
-        const std::string full = place.folder + "/" + name;
         struct stat info {};
         // NOTE: a plain file of ours only (never what a link points to), and
         // not one another copy of the program may be writing this moment.
-        if (!ours || lstat(full.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) continue;
+        if (!ours || fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != geteuid()) {
+            continue;
+        }
         if (now - info.st_mtime < minimumAgeSeconds) continue;
-        if (unlink(full.c_str()) == 0) {
+        if (unlinkat(folder, name.c_str(), 0) == 0) {
             removed++;
-            logLine("System : removed the stale temporary file " + full);
+            logLine("System : removed the stale temporary file " + place.folder + "/" + name);
         }
     }
     closedir(dir);

@@ -51,6 +51,17 @@ void ZENT_CLEAR()
     createSpriteTable();
 }
 
+namespace {
+
+int endStatus = 0;
+
+}  // namespace
+
+void setEndStatus(int status)
+{
+    endStatus = status;
+}
+
 void ZENT_END()
 {
     logLine("System : zent_end");
@@ -95,7 +106,7 @@ void ZENT_END()
     // may still be running, and the global destructors must not pull the
     // tables away from under them (a joinable std::thread destroyed at exit
     // would end the program abnormally).
-    _exit(0);
+    _exit(endStatus);
 }
 
 void endOnCloseButton()

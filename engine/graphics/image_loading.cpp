@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
+#include "engine/core/config_file.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/file_utils.h"
 #include "engine/core/log.h"
@@ -14,6 +14,7 @@
 #include "engine/graphics/texture.h"
 #include "engine/platform/bmp_file.h"
 #include "engine/platform/png_decoder.h"
+#include "engine/platform/system.h"
 #include "engine/graphics/quads.h"
 
 void ZENT_LOADTEXTUREPNG(int32_t& texture, const std::string& file, int32_t scale, uint32_t colorKey)
@@ -107,12 +108,13 @@ void ZENT_LOADTEXTUREPNG2(int32_t& texture, const std::string& file)
 Image* LOADBMP(const std::string& file)
 {
     if (!ZENT_FILEEXIST(file)) return nullptr;
-    std::ifstream in(file, std::ios::binary);
-    unsigned char header[26];
-    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return nullptr;
+    // One read through the plain-file opener; the header and the picture
+    // come from the same bytes.
+    std::string bytes;
+    if (!platformReadWholeFile(file, maxLoadedFileSize, bytes) || bytes.size() < 26) return nullptr;
     auto littleEndian = [&](int at) {
-        return int32_t(uint32_t(header[at]) | (uint32_t(header[at + 1]) << 8) | (uint32_t(header[at + 2]) << 16) |
-                       (uint32_t(header[at + 3]) << 24));
+        auto byte = [&](int i) { return uint32_t(static_cast<unsigned char>(bytes[size_t(at + i)])); };
+        return int32_t(byte(0) | (byte(1) << 8) | (byte(2) << 16) | (byte(3) << 24));
     };
     int64_t width = littleEndian(18);
     int64_t height = littleEndian(22);
@@ -122,7 +124,7 @@ Image* LOADBMP(const std::string& file)
     if (width <= 0 || height <= 0 || !imageSizeAllowed(width, height)) return nullptr;
     Image* image = createImage(int32_t(width), int32_t(height));
     if (!image) return nullptr;
-    if (!bmpDecodeInto(file, image)) {
+    if (!bmpDecodeInto(bytes, image)) {
         releaseImage(image);
         return nullptr;
     }

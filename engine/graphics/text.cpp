@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "engine/core/engine_state.h"
+#include "engine/core/file_utils.h"
 #include "engine/core/log.h"
 #include "engine/core/string_utils.h"
 #include "engine/graphics/camera.h"
@@ -112,15 +113,9 @@ void drawCellText(const AtlasCanvas& canvas, int32_t style, const std::string& t
 // link planted at that name is replaced, never followed.
 int32_t saveFontBitmap(const Image* atlas)
 {
-    std::string temporary = std::string(fontBitmapPath) + ".XXXXXX";
-    int fd = mkstemp(temporary.data());
-    if (fd < 0) return -1;
-    close(fd);
-    if (!bmpSave(atlas, temporary) || rename(temporary.c_str(), fontBitmapPath) != 0) {
-        unlink(temporary.c_str());
-        return -1;
-    }
-    return 0;
+    std::string bytes;
+    if (!bmpEncode(atlas, bytes)) return -1;
+    return writeFileAtomically(fontBitmapPath, bytes, LinkAtTarget::replace) ? 0 : -1;
 }
 
 // Puts an atlas picture into a font slot: uploaded (and released) with

@@ -5,12 +5,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
-bool bmpDecodeInto(const std::string& path, Image* image)
+bool bmpDecodeInto(const std::string& bytes, Image* image)
 {
-    if (!image) return false;
-    SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
+    if (!image || bytes.empty() || bytes.size() > size_t(INT32_MAX)) return false;
+    SDL_Surface* loaded = SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
     if (!loaded) return false;
     // ARGB8888 words are the engine's 0xAARRGGBB; pictures without alpha come
     // out opaque.
@@ -30,13 +31,25 @@ bool bmpDecodeInto(const std::string& path, Image* image)
     return true;
 }
 
-bool bmpSave(const Image* image, const std::string& path)
+bool bmpEncode(const Image* image, std::string& bytes)
 {
-    if (!image || !image->pixels) return false;
+    bytes.clear();
+    if (!image || !image->pixels || image->width <= 0 || image->height <= 0) return false;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(image->pixels, image->width, image->height, 32,
                                                               image->pitch, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return false;
-    bool saved = SDL_SaveBMP(surface, path.c_str()) == 0;
+    // The headers (with the colour masks of a picture with alpha) stay well
+    // under the room left for them beside the pixels.
+    std::string buffer(size_t(image->width) * size_t(image->height) * 4 + 1024, '\0');
+    SDL_RWops* memory = SDL_RWFromMem(buffer.data(), int(buffer.size()));
+    bool saved = memory && SDL_SaveBMP_RW(surface, memory, 0) == 0;
+    if (saved) {
+        const Sint64 length = SDL_RWtell(memory);
+        saved = length > 0 && uint64_t(length) <= buffer.size();
+        if (saved) buffer.resize(size_t(length));
+    }
+    if (memory) SDL_RWclose(memory);
     SDL_FreeSurface(surface);
+    if (saved) bytes.swap(buffer);
     return saved;
 }

@@ -5,9 +5,10 @@
 
 #include "engine/platform/image.h"
 
-// Decodes the BMP file and copies its picture into `image` from the top-left
-// corner, clipped to whichever of the two is smaller. False when SDL cannot
-// read the file.
-bool bmpDecodeInto(const std::string& path, Image* image);
-// Writes the picture as a 32-bit BMP with alpha. False on failure.
-bool bmpSave(const Image* image, const std::string& path);
+// Decodes the bytes of a BMP file and copies its picture into `image` from the
+// top-left corner, clipped to whichever of the two is smaller. False when SDL
+// cannot read them.
+bool bmpDecodeInto(const std::string& bytes, Image* image);
+// The picture as the bytes of a 32-bit BMP file with alpha (for the replacing
+// file writer). False on failure.
+bool bmpEncode(const Image* image, std::string& bytes);

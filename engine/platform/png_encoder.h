@@ -6,6 +6,6 @@
 #include <string>
 
 // Writes width x height pixels 0xAARRGGBB, top row first, `pitch` pixels from
-// one row to the next, as an 8-bit RGBA PNG file. False when the file cannot
-// be written.
-bool pngWriteFile(const std::string& path, int32_t width, int32_t height, const uint32_t* pixels, int32_t pitch);
+// one row to the next, as the bytes of an 8-bit RGBA PNG file (for the
+// replacing file writer). False when they cannot be encoded.
+bool pngEncode(int32_t width, int32_t height, const uint32_t* pixels, int32_t pitch, std::string& bytes);

@@ -95,8 +95,9 @@ int platformOpenForReading(const std::string& path)
     if (fd < 0) return -1;
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const bool folder = S_ISDIR(info.st_mode);
         close(fd);
-        errno = EINVAL;
+        errno = folder ? EISDIR : EINVAL;
         return -1;
     }
     int flags = fcntl(fd, F_GETFL);
@@ -111,4 +112,42 @@ FILE* platformOpenFileForReading(const std::string& path)
     FILE* file = fdopen(fd, "rb");
     if (!file) close(fd);
     return file;
+}
+
+bool platformReadWholeFile(const std::string& path, uint64_t maxBytes, std::string& content)
+{
+    content.clear();
+    const int fd = platformOpenForReading(path);
+    if (fd < 0) return false;
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        return false;
+    }
+    if (static_cast<uint64_t>(info.st_size) > maxBytes) {
+        close(fd);
+        errno = EFBIG;
+        return false;
+    }
+    content.resize(static_cast<size_t>(info.st_size));
+    size_t got = 0;
+    int error = 0;
+    while (got < content.size()) {
+        const ssize_t n = read(fd, content.data() + got, content.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error = errno;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    close(fd);
+    // A file that shrank while it was read keeps what was there.
+    content.resize(got);
+    if (error != 0) {
+        content.clear();
+        errno = error;
+        return false;
+    }
+    return true;
 }

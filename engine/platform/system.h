@@ -22,9 +22,13 @@ bool platformIsPlainFile(const std::string& path);
 bool platformIsDirectory(const std::string& path);
 
 // Opens a file for reading only when it is a plain file: a pipe, a device or
-// a folder of that name gives -1 (errno EINVAL) at once instead of a read
-// that could wait forever. errno ENOENT says the file is missing. Every
-// reader of whole files goes through here.
+// a socket of that name gives -1 (errno EINVAL) at once instead of a read
+// that could wait forever or never end, a folder -1 with EISDIR. errno ENOENT
+// says the file is missing. Every reader of files goes through here.
 int platformOpenForReading(const std::string& path);
 // The same as a stdio stream ("rb"); null when it cannot be opened.
 FILE* platformOpenFileForReading(const std::string& path);
+// The whole content of a plain file of at most `maxBytes` bytes, through the
+// opener above. False (and `content` empty) with errno telling why: those of
+// the opener, EFBIG for a larger file, or the read's own.
+bool platformReadWholeFile(const std::string& path, uint64_t maxBytes, std::string& content);

@@ -24,7 +24,7 @@ int runWatch(const ToolArguments& arguments, std::ostream& out, std::ostream& er
 // Exit statuses shared by the commands.
 constexpr int exitSuccess = 0;
 constexpr int exitFailure = 1;   // the level has errors, the play does not reach the door, no play found
-constexpr int exitUsage = 2;     // wrong arguments, or a file that cannot be read or written
+constexpr int exitUsage = 2;     // wrong arguments, a file that cannot be read or written, no display to watch on
 
 // A level file read whole for the tool. False with the reason when it is
 // missing, unreadable, not a regular file or holds zero bytes (binary).

@@ -6,9 +6,11 @@
 // Depends on the engine's FLC decoder (data/tiles.flc in the program's
 // folder), the PNG writer, the level loader and the play replay. No window.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <sstream>
 
+#include "engine/core/file_utils.h"
 #include "engine/core/numbers.h"
 #include "engine/graphics/flc.h"
 #include "engine/platform/png_encoder.h"
@@ -307,8 +309,13 @@ bool drawLevelPicture(const std::string& mapPath, const LevelPlay* play, const s
     report.cell = cell;
     report.width = canvas.width;
     report.height = canvas.height;
-    if (!pngWriteFile(pngPath, canvas.width, canvas.height, canvas.pixels.data(), canvas.width)) {
-        error = "cannot write " + pngPath;
+    std::string bytes;
+    if (!pngEncode(canvas.width, canvas.height, canvas.pixels.data(), canvas.width, bytes)) {
+        error = "cannot encode the picture for " + pngPath;
+        return false;
+    }
+    if (!writeFileAtomically(pngPath, bytes)) {
+        error = "cannot write " + pngPath + ": " + fileErrorText(errno);
         return false;
     }
     return true;

@@ -9,10 +9,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "engine/core/numbers.h"
+#include "engine/platform/system.h"
 #include "game/game_state.h"
 #include "game/level_map.h"
 #include "game/pickups.h"
@@ -22,7 +22,7 @@ namespace {
 
 // Level files are at most 1000 rows of 1000 characters and their line ends;
 // anything much larger is not a level.
-constexpr off_t maxLevelFileBytes = 4 << 20;
+constexpr uint64_t maxLevelFileBytes = 4 << 20;
 
 bool holds(const std::string& text, char letter) { return text.find(letter) != std::string::npos; }
 
@@ -60,31 +60,22 @@ int32_t ballRow(double y) { return mapCellIndex(y); }
 
 bool readLevelText(const std::string& path, std::string& text, std::string& error)
 {
-    struct stat status {};
-    if (stat(path.c_str(), &status) != 0) {
-        error = std::strerror(errno);
+    // NOTE: through the plain-file opener: a pipe of that name would wait
+    // for a writer forever, and a device such as /dev/zero never ends.
+    if (!platformReadWholeFile(path, maxLevelFileBytes, text)) {
+        const int failure = errno;
+        struct stat status {};
+        if (failure == EISDIR) {
+            error = "is a directory";
+        } else if (failure == EINVAL) {
+            error = "not a regular file";
+        } else if (failure == EFBIG && stat(path.c_str(), &status) == 0) {
+            error = "too large for a level (" + std::to_string(status.st_size) + " bytes)";
+        } else {
+            error = std::strerror(failure);
+        }
         return false;
     }
-    if (!S_ISREG(status.st_mode)) {
-        error = S_ISDIR(status.st_mode) ? "is a directory" : "not a regular file";
-        return false;
-    }
-    if (status.st_size > maxLevelFileBytes) {
-        error = "too large for a level (" + std::to_string(status.st_size) + " bytes)";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = std::strerror(errno);
-        return false;
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) {
-        error = "cannot be read";
-        return false;
-    }
-    text = content.str();
     // A level is text: a zero byte, or many control or non-ASCII bytes,
     // make it some other kind of file.
     const size_t zero = text.find('\0');

@@ -8,10 +8,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
 #include "engine/core/engine_state.h"
+#include "engine/core/file_utils.h"
 #include "engine/core/frame_pacing.h"
 #include "engine/core/shutdown.h"
 #include "engine/core/startup.h"
@@ -29,9 +31,11 @@ constexpr int32_t keyEscape = 1;
 // The last picture stays this long after the play has ended.
 constexpr int32_t closingFrames = 60;
 
-// The back buffer, just drawn, as a PNG file.
-bool writeFrame(const std::string& path, int32_t width, int32_t height)
+// The back buffer, just drawn, as a PNG file; `reason` says why it was not
+// written.
+bool writeFrame(const std::string& path, int32_t width, int32_t height, std::string& reason)
 {
+    reason = "the picture could not be read back";
     const std::vector<uint8_t> rgb = readWindowPixels();
     if (rgb.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 3) return false;
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
@@ -43,7 +47,14 @@ bool writeFrame(const std::string& path, int32_t width, int32_t height)
                 0xFF000000u | uint32_t(row[x * 3]) << 16 | uint32_t(row[x * 3 + 1]) << 8 | row[x * 3 + 2];
         }
     }
-    return pngWriteFile(path, width, height, pixels.data(), width);
+    std::string bytes;
+    if (!pngEncode(width, height, pixels.data(), width, bytes)) {
+        reason = "the picture could not be encoded";
+        return false;
+    }
+    if (writeFileAtomically(path, bytes)) return true;
+    reason = fileErrorText(errno);
+    return false;
 }
 
 std::string framePath(const std::string& folder, int64_t frame)
@@ -108,6 +119,15 @@ int runWatch(const ToolArguments& arguments, std::ostream& out, std::ostream& er
         }
     }
 
+    // NOTE: the engine, quiet as the tool runs it, would only end the
+    // program without a display; the tool says why itself.
+    if (!windowDisplayAvailable()) {
+        const char* display = std::getenv("DISPLAY");
+        err << "vokri-level watch: no display could be opened (DISPLAY="
+            << (display ? std::string(display) + ")" : std::string("not set)")) << ": " << windowLastError() << "\n";
+        return exitUsage;
+    }
+
     // The engine comes up as the game brings it up, in a window, quiet.
     char program[] = "vokri-level";
     char quiet[] = "-quiet";
@@ -126,9 +146,11 @@ int runWatch(const ToolArguments& arguments, std::ostream& out, std::ostream& er
             ZENT_END();
         }
         drawLevelFrame();
-        if (record && !writeFrame(framePath(folder, frame), engine.screenWidth, engine.screenHeight)) {
-            err << framePath(folder, frame) << ": cannot write the frame\n";
+        std::string reason;
+        if (record && !writeFrame(framePath(folder, frame), engine.screenWidth, engine.screenHeight, reason)) {
+            err << framePath(folder, frame) << ": cannot write the frame: " << reason << "\n";
             err.flush();
+            setEndStatus(exitUsage);
             ZENT_END();
         }
     };
