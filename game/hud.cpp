@@ -55,10 +55,27 @@ std::string hudItemSlot(char letter, int32_t index)
            std::string(static_cast<size_t>(after), ' ');
 }
 
+std::string hudNumber(int64_t value)
+{
+    // NOTE: the magnitude as unsigned, so that the lowest int64 has one too.
+    const bool negative = value < 0;
+    uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    const std::string sign = negative ? "-" : "";
+    if (magnitude < 1000000) return sign + std::to_string(magnitude);
+    static const char suffixes[] = {'K', 'M', 'G', 'T', 'P', 'E'};
+    size_t step = 0;
+    magnitude /= 1000;
+    while (magnitude >= 10000 && step + 1 < sizeof suffixes) {
+        magnitude /= 1000;
+        step++;
+    }
+    return sign + std::to_string(magnitude) + suffixes[step];
+}
+
 void drawHud(const PLAYER& player)
 {
-    hudText(-110, hudTop, "LEVEL" + std::string(lineBreak) + std::to_string(currentLevel), 1, white);
-    hudText(-60, hudTop, "SCORE" + std::string(lineBreak) + std::to_string(player.score), 1, white);
+    hudText(-110, hudTop, "LEVEL" + std::string(lineBreak) + hudNumber(currentLevel), 1, white);
+    hudText(-60, hudTop, "SCORE" + std::string(lineBreak) + hudNumber(player.score), 1, white);
     hudText(0, hudTop, "ITEMS" + std::string(lineBreak) + "[" + std::string(itemSlots, ' ') + "]", 1, white);
     int32_t index = 0;
     for (char letter : player.collected) {
@@ -67,10 +84,10 @@ void drawHud(const PLAYER& player)
     }
     hudText(60, hudTop, "TIME" + std::string(lineBreak) + ZENT_FRAMES2MINUTES(levelFrames), 1, white);
     hudIcon(111, -95, frameDotIcon, white);
-    hudText(116, -98, "x" + std::to_string(player.dots), 0, white);
+    hudText(116, -98, "x" + hudNumber(player.dots), 0, white);
     hudIcon(110, -85, frameLifeIcon, lifeItemColor);
     // Just after the last life is lost the count is -1: nothing is shown.
-    if (player.lives >= 0) hudText(116, -87, "x" + std::to_string(player.lives), 0, white);
+    if (player.lives >= 0) hudText(116, -87, "x" + hudNumber(player.lives), 0, white);
 }
 
 float advancePopUp()

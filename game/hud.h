@@ -16,6 +16,13 @@
 // brackets, under a blank first line so that it lands on the box's row.
 std::string hudItemSlot(char letter, int32_t index);
 
+// A count as the HUD shows it, seven characters at most so that neighbours
+// never overlap: in full below a million, above that the leading digits
+// (fewer than 10000) and K, M, G, T, P or E for thousands, millions and so on
+// (1234567 reads "1234K", 12345678 "12M", the largest score "9223P"). They are
+// cut, never rounded up.
+std::string hudNumber(int64_t value);
+
 // The HUD for a player: currentLevel, levelFrames and hudBlend as they are.
 void drawHud(const PLAYER& player);
 

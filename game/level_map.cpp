@@ -285,6 +285,11 @@ void readCells(const std::string& text, PLAYER& player, ENEMY (&enemies)[maxEnem
         for (column++; column <= mapSize; column++) cellCodes[column][row] = {0, 0};
     }
     textRows = row - 1;
+    if (enemyNumber > maxEnemies) {
+        logLine("Level : " + std::to_string(enemyNumber) + " enemies in the level, more than " +
+                std::to_string(maxEnemies) + ": the enemies after the " + std::to_string(maxEnemies) +
+                "th are left out");
+    }
 }
 
 // Hides the faces between two touching boxes: at equal depth both, otherwise

@@ -16,3 +16,8 @@ void MESSAGE(const std::string& text, int32_t waitButton, const PLAYER& player);
 // One frame of a panel without the frame sync: the black screen, the HUD and
 // the text.
 void drawMessagePanel(const std::string& text, const PLAYER& player);
+
+// The text with every line longer than `columns` characters broken into lines
+// that fit, at the last blank that allows it (a word longer than a line is
+// cut); lines are split and joined at CR LF.
+std::string wrapPanelText(const std::string& text, size_t columns);

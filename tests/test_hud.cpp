@@ -2,10 +2,12 @@
 // window; the HUD on the screen is in test_level_drawing.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "game/hud.h"
+#include "game/message_panel.h"
 #include "game/messages.h"
 
 namespace {
@@ -25,6 +27,56 @@ TEST(Hud, CollectedLettersLandInTheirSlots)
     for (const Case& c : cases) EXPECT_EQ(hudItemSlot(c.letter, c.index), c.text) << c.index;
     // Every slot text is as wide as the box's inside, so all stay centred alike.
     for (int32_t i = 1; i <= 8; i++) EXPECT_EQ(hudItemSlot('P', i).size(), 11u) << i;
+}
+
+// The counts of the HUD keep to seven characters whatever they hold, so that
+// the largest score and the most lives stay in their places; they are cut,
+// never rounded up to more than there is.
+TEST(Hud, LargeCountsAreShortenedToFit)
+{
+    struct Case {
+        int64_t value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "0"},
+        {999999, "999999"},
+        {1000000, "1000K"},
+        {1234567, "1234K"},
+        {9999999, "9999K"},
+        {12345678, "12M"},
+        {2147483647, "2147M"},
+        {999999999999, "999G"},
+        {INT64_MAX, "9223P"},
+        {-1, "-1"},
+        {-999999, "-999999"},
+        {-1234567, "-1234K"},
+        {INT64_MIN, "-9223P"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(hudNumber(c.value), c.text) << c.value;
+        EXPECT_LE(hudNumber(c.value).size(), 7u) << c.value;
+    }
+}
+
+// The panel's lines are broken at blanks to fit its width; a word longer
+// than a line is cut; lines already broken stay so.
+TEST(MessagePanel, LongLinesAreWrappedAtBlanks)
+{
+    struct Case {
+        const char* text;
+        size_t columns;
+        const char* wrapped;
+    };
+    const Case cases[] = {
+        {"LEVEL 1 START", 20, "LEVEL 1 START"},
+        {"Could not save the game: Is a directory", 26, "Could not save the game:\r\nIs a directory"},
+        {"one two three", 7, "one two\r\nthree"},
+        {"abcdefghij", 4, "abcd\r\nefgh\r\nij"},
+        {"short\r\na much longer line", 8, "short\r\na much\r\nlonger\r\nline"},
+        {"", 5, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(wrapPanelText(c.text, c.columns), c.wrapped) << c.text;
 }
 
 // The scales of a message set with the given frames, frame by frame, until

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -490,6 +491,42 @@ TEST_F(LevelDrawing, LevelStartPanelReturnsOnceFadedIn)
     EXPECT_GT(countWhere(shown, 200, 170, 440, 200, lit), 200);              // the text
     EXPECT_GT(countWhere(shown, 0, 0, screenWidth, 40, lit), 500);           // the HUD
     EXPECT_EQ(countWhere(shown, 0, 220, screenWidth, screenHeight, lit), 0);  // black below
+}
+
+// The HUD at the largest counts: every number stays in its own column and on
+// the screen (the score's column ends before the items' box begins).
+TEST_F(LevelDrawing, HudAtTheLargestCountsStaysInItsColumns)
+{
+    startLevel1();
+    player.score = INT64_MAX;
+    player.lives = INT32_MAX;
+    player.dots = INT32_MAX;
+    const int32_t savedLevel = currentLevel;
+    currentLevel = INT32_MAX;
+    drawMessagePanel("", player);
+    currentLevel = savedLevel;
+    const std::vector<uint32_t> shown = readScreen();
+    writePicture(std::string(VOKRI_BUILD_DIR) + "/hud_largest_counts.png", shown);
+    auto lit = [](uint32_t rgb) { return rgb != 0; };
+    EXPECT_EQ(countWhere(shown, screenWidth - 8, 0, screenWidth, 40, lit), 0);   // nothing runs off the right
+    EXPECT_EQ(countWhere(shown, 0, 0, 8, 40, lit), 0);                           // nor off the left
+    EXPECT_EQ(countWhere(shown, 244, 22, 270, 40, lit), 0);   // a gap between the score and the items' "["
+    EXPECT_GT(countWhere(shown, 150, 22, 244, 40, lit), 50);  // the score itself
+}
+
+// A reason far longer than a line of the panel is wrapped: nothing of it
+// runs off either side of the screen, and it goes on in lines below.
+TEST_F(LevelDrawing, LongPanelTextStaysOnTheScreen)
+{
+    startLevel1();
+    drawMessagePanel(saveFailureMessage("No space left on device, and more words than one line of the panel can hold"),
+                     player);
+    const std::vector<uint32_t> shown = readScreen();
+    writePicture(std::string(VOKRI_BUILD_DIR) + "/long_panel_text.png", shown);
+    auto lit = [](uint32_t rgb) { return rgb != 0; };
+    EXPECT_EQ(countWhere(shown, 0, 60, 4, screenHeight, lit), 0);
+    EXPECT_EQ(countWhere(shown, screenWidth - 4, 60, screenWidth, screenHeight, lit), 0);
+    EXPECT_GT(countWhere(shown, 0, 250, screenWidth, 320, lit), 100);   // the lines below the first
 }
 
 }  // namespace

@@ -394,7 +394,14 @@ TEST_F(LevelMap, Enemies)
 TEST_F(LevelMap, AtMost200EnemiesAreStored)
 {
     for (int count : {200, 201, 300}) {
-        loadPlain(std::string(static_cast<size_t>(count), 'e'));
+        const std::string log = logOf([&] { loadPlain(std::string(static_cast<size_t>(count), 'e')); });
+        // The ones left out are told in the log.
+        if (count == 200) {
+            EXPECT_EQ(log, "");
+        } else {
+            EXPECT_EQ(log, "Level : " + std::to_string(count) +
+                               " enemies in the level, more than 200: the enemies after the 200th are left out\n");
+        }
         EXPECT_EQ(enemyCount, 200) << count;
         EXPECT_EQ(enemies[200].x, 200 * 32) << count;
         EXPECT_EQ(describe(levelMap[count][1]), describe(withSymbol(TILE{}, 'e'))) << count;

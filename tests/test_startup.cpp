@@ -280,7 +280,7 @@ TEST_F(Program, StartUpLogInOrderThenHelp)
         "Init : Executable directory is : exepath = " + folder,
         "Init : Home directory is : homedir = /home/u/",
         "Init : Configuration file is = " + folder + "/vokri.conf",
-        "Init : Loading settings from " + folder + "/vokri.conf",
+        "Init : No settings file at " + folder + "/vokri.conf",
         "",
         "Command line options: ",
         "",

@@ -2,6 +2,8 @@
 // program in the portable folder, in the user's XDG folders otherwise.
 #include "engine/core/player_files.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -69,8 +71,17 @@ std::string loadSettings(const std::string& subsystem, bool logMissing)
     std::string content;
     for (const std::string& path : settingsFiles()) {
         const bool found = platformIsPlainFile(path);
-        if (found) content = overlaySettings(content, ZENT_LOADSTRING(path));
-        if (found || (logMissing && path == configPath)) logLine(subsystem + " : Loading settings from " + path);
+        if (found) {
+            logLine(subsystem + " : Loading settings from " + path);
+            content = overlaySettings(content, ZENT_LOADSTRING(path));
+        } else if (logMissing && path == configPath) {
+            struct stat info {};
+            if (stat(path.c_str(), &info) != 0) {
+                logLine(subsystem + " : No settings file at " + path);
+            } else {
+                logLine(subsystem + " : Settings not read from " + path + " : Not a plain file");
+            }
+        }
     }
     return content;
 }

@@ -38,7 +38,8 @@ std::vector<std::string> settingsFiles();
 // The settings text that the files of settingsFiles() give together: each
 // later file's keys replace or join those of the earlier ones. Writes
 // "<subsystem> : Loading settings from " + path for each file read; with
-// `logMissing` also for `configPath` when it does not exist.
+// `logMissing` also a line for `configPath` when there is no file there or
+// when it is not a plain file (which is not read).
 std::string loadSettings(const std::string& subsystem, bool logMissing);
 
 // `base` with every key line of `overlay` set in its section. An empty side
