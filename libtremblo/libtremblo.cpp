@@ -91,23 +91,25 @@ uint16_t motorMagnitude(int percent)
     return static_cast<uint16_t>(static_cast<int64_t>(percent) * 65535 / 100);
 }
 
-// The leading decimal number of a text, as the tool reads its arguments:
-// blanks skipped, an optional sign, digits; no number gives 0. Numbers beyond
-// the int range stop at its ends.
-int leadingNumber(const char* text)
+// One argument of the tool: a whole decimal number from `lowest` to
+// `highest` and nothing else. Anything else is told on standard error, with
+// the argument's name and the range it takes.
+bool argumentNumber(const char* text, const char* what, int lowest, int highest, int& value)
 {
-    while (isspace(static_cast<unsigned char>(*text))) text++;
-    bool negative = *text == '-';
-    if (*text == '-' || *text == '+') text++;
-    int64_t value = 0;
-    while (isdigit(static_cast<unsigned char>(*text))) {
-        value = value * 10 + (*text - '0');
-        if (value > 2147483648LL) value = 2147483648LL;
-        text++;
+    errno = 0;
+    char* end = nullptr;
+    const long long number = strtoll(text, &end, 10);
+    const bool isNumber = end != text && *end == '\0' && errno == 0 && !isspace(static_cast<unsigned char>(*text));
+    if (!isNumber) {
+        fprintf(stderr, "tremblo: the %s must be a whole number from %d to %d, not \"%s\"\n", what, lowest, highest, text);
+        return false;
     }
-    if (negative) value = -value;
-    if (value > 2147483647LL) value = 2147483647LL;
-    return static_cast<int>(value);
+    if (number < lowest || number > highest) {
+        fprintf(stderr, "tremblo: the %s %s is out of range: it must be from %d to %d\n", what, text, lowest, highest);
+        return false;
+    }
+    value = static_cast<int>(number);
+    return true;
 }
 
 void prepareJoystick(int j)
@@ -282,18 +284,15 @@ int main(int argc, char** argv)
               stdout);
         return 0;
     }
-    int joystick = leadingNumber(argv[1]);
-    int strong = static_cast<int16_t>(static_cast<uint16_t>(leadingNumber(argv[2])));
-    int weak = static_cast<int16_t>(static_cast<uint16_t>(leadingNumber(argv[3])));
-    int duration = leadingNumber(argv[4]);
-
-    if (joystick < 1) joystick = 1;
-    if (joystick > maxJoysticks) joystick = maxJoysticks;
-    duration = clampDuration(duration);
-    if (strong < 0) strong = 0;
-    if (strong > 100) strong = 100;
-    if (weak < 0) weak = 0;
-    if (weak > 100) weak = 100;
+    // NOTE: a value the tool cannot take is refused, not bent into range: a
+    // script that asked for joystick 9 or 500 % is told so, and nothing rumbles.
+    int joystick = 0, strong = 0, weak = 0, duration = 0;
+    if (!argumentNumber(argv[1], "joystick", 1, maxJoysticks, joystick) ||
+        !argumentNumber(argv[2], "strong motor magnitude (%)", 0, 100, strong) ||
+        !argumentNumber(argv[3], "weak motor magnitude (%)", 0, 100, weak) ||
+        !argumentNumber(argv[4], "duration (milliseconds)", 0, maxDuration, duration)) {
+        return 1;
+    }
 
     // The worker runs on after tremblo returns; give it time to finish. A
     // joystick without rumble starts no worker, and nothing is waited for.

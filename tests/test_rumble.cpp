@@ -203,14 +203,14 @@ TEST(TrembloTool, PrintsItsUsageWithoutFourArguments)
     }
 }
 
-TEST(TrembloTool, ClampsItsArgumentsAndWaitsForTheRumble)
+TEST(TrembloTool, RumblesAndWaitsForTheRumble)
 {
     FakeInputTree tree;
     tree.joystick(7, {7});
     tree.eventDevice(7, "rumble");
 
     double seconds = 0;
-    RunResult result = tree.run({toolPath(), "9", "150", "-20", "300"}, &seconds);
+    RunResult result = tree.run({toolPath(), "8", "100", "0", "300"}, &seconds);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "");
     EXPECT_GE(seconds, 0.4);
@@ -253,64 +253,67 @@ TEST(TrembloTool, ClampsItsArgumentsAndWaitsForTheRumble)
     EXPECT_GE(ops[7].ms - ops[6].ms, 349);
 }
 
-// Durations beyond what an effect holds: the effect gets the longest it can,
-// and the tool never waits longer than that rumble (nothing at all without a
-// joystick that rumbles). A run that is still asleep when the time bound
-// passes is ended and counts as a failure.
-TEST(TrembloTool, HugeDurationsAreBoundedByTheEffect)
+// Arguments the tool cannot take are refused with what was wrong on standard
+// error and a failure status; nothing is opened, nothing rumbles. The ends of
+// each range are taken.
+TEST(TrembloTool, RefusesArgumentsThatAreNotNumbersInRange)
 {
     const std::string huge = "99999999999999";
     struct {
         std::vector<std::string> arguments;
-        bool joystick;
-        int expectedLength;   // -1: nothing is uploaded
-        int seconds;          // time bound of the run
+        const char* complaint;   // null: accepted
     } cases[] = {
-        {{huge, huge, huge, huge}, false, -1, 5},
-        {{"1", "50", "50", "2147483647x"}, false, -1, 5},
-        {{"1", "50", "50", huge}, false, -1, 5},
-        {{"1", "50", "50", "-2147483648"}, true, 0, 5},
-        // The effect is uploaded at once; the wait for it is cut short by the bound.
-        {{"1", "50", "50", "2147483647x"}, true, 65535, 3},
+        {{"abc", "def", "ghi", "jkl"}, "the joystick must be a whole number from 1 to 8, not \"abc\""},
+        {{"0", "50", "50", "100"}, "the joystick 0 is out of range: it must be from 1 to 8"},
+        {{"9", "50", "50", "100"}, "the joystick 9 is out of range"},
+        {{"-3", "50", "50", "100"}, "the joystick -3 is out of range"},
+        {{huge, "50", "50", "100"}, "the joystick 99999999999999 is out of range"},
+        {{"1", "500", "50", "100"}, "the strong motor magnitude (%) 500 is out of range: it must be from 0 to 100"},
+        {{"1", "65636", "50", "100"}, "strong motor magnitude (%) 65636 is out of range"},
+        {{"1", "50", "-20", "100"}, "weak motor magnitude (%) -20 is out of range"},
+        {{"1", "50", "x7", "100"}, "weak motor magnitude (%) must be a whole number from 0 to 100, not \"x7\""},
+        {{"1", "50", "50", " 20ms"}, "duration (milliseconds) must be a whole number from 0 to 65535"},
+        {{"1", "50", "50", "2147483647x"}, "duration (milliseconds) must be a whole number"},
+        {{"1", "50", "50", huge}, "duration (milliseconds) 99999999999999 is out of range"},
+        {{"1", "50", "50", "-2147483648"}, "duration (milliseconds) -2147483648 is out of range"},
+        {{"1", "50", "50", ""}, "duration (milliseconds) must be a whole number"},
+        {{"1", "50", "50", "1.5"}, "duration (milliseconds) must be a whole number"},
+        {{"1", "0", "100", "0"}, nullptr},
+        {{"+8", "100", "0", "20"}, nullptr},
     };
     for (const auto& c : cases) {
         FakeInputTree tree;
-        if (c.joystick) {
-            tree.joystick(0, {0});
-            tree.eventDevice(0, "rumble");
-        }
+        tree.joystick(0, {0});
+        tree.eventDevice(0, "rumble");
         std::vector<std::string> argv = {toolPath()};
         argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-        const std::string label = c.arguments[0] + " " + c.arguments[3] + (c.joystick ? " with joystick" : "");
-        RunResult result = tree.run(argv, nullptr, c.seconds);
-        std::vector<ff_effect> uploads = tree.uploadsOn("/dev/input/event0");
-        if (c.expectedLength < 0) {
-            EXPECT_EQ(result.exitCode, 0) << label;
-            EXPECT_TRUE(uploads.empty()) << label;
+        const std::string label = c.arguments[0] + " " + c.arguments[1] + " " + c.arguments[2] + " " + c.arguments[3];
+        RunResult result = tree.run(argv, nullptr, 5);
+        EXPECT_EQ(result.out, "") << label;
+        if (c.complaint) {
+            EXPECT_EQ(result.exitCode, 1) << label;
+            EXPECT_EQ(result.err.rfind("tremblo: the ", 0), 0u) << label << ": " << result.err;
+            EXPECT_NE(result.err.find(c.complaint), std::string::npos) << label << ": " << result.err;
+            EXPECT_TRUE(tree.ops().empty()) << label;
         } else {
-            if (c.expectedLength < 60000) {
-                EXPECT_EQ(result.exitCode, 0) << label;
-            }
-            ASSERT_EQ(uploads.size(), 1u) << label;
-            EXPECT_EQ(uploads[0].replay.length, c.expectedLength) << label;
+            EXPECT_EQ(result.exitCode, 0) << label << ": " << result.err;
+            EXPECT_EQ(result.err, "") << label;
         }
     }
 }
 
-TEST(TrembloTool, ReadsLeadingNumbersAndTheLowBitsOfMagnitudes)
+// The longest duration an effect holds is taken whole; the run is ended by
+// the test's time bound while the tool still waits for it.
+TEST(TrembloTool, TakesTheLongestDurationAnEffectHolds)
 {
     FakeInputTree tree;
     tree.joystick(0, {0});
     tree.eventDevice(0, "rumble");
-
-    // Joystick -3 becomes 1; 65636 keeps its low 16 bits, 100; text reads as 0.
-    RunResult result = tree.run({toolPath(), "-3", "65636", "x7", " 20ms"});
-    EXPECT_EQ(result.exitCode, 0) << result.err;
+    tree.run({toolPath(), "1", "50", "50", "65535"}, nullptr, 3);
     std::vector<ff_effect> uploads = tree.uploadsOn("/dev/input/event0");
     ASSERT_EQ(uploads.size(), 1u);
-    EXPECT_EQ(uploads[0].u.rumble.strong_magnitude, 65535);
-    EXPECT_EQ(uploads[0].u.rumble.weak_magnitude, 0);
-    EXPECT_EQ(uploads[0].replay.length, 20);
+    EXPECT_EQ(uploads[0].replay.length, 65535);
+    EXPECT_EQ(uploads[0].u.rumble.strong_magnitude, 32767);
 }
 
 TEST(Tremblo, WithoutJoysticksReturnsMinusOneAtOnce)
