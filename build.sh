@@ -17,6 +17,10 @@
 #                                   (checked with lintian)
 #   ./build.sh build32              the same for the 32-bit x86 game in build-i386/
 #   ./build.sh test32               build the 32-bit game and run its tests only
+#   ./build.sh fuzz MINUTES [names] install what is missing, build the fuzz programs
+#                                   and run each (or the named ones) that many
+#                                   minutes in turn; the small inputs that reach
+#                                   new code join fuzz/corpus/ (see fuzz_long)
 #
 # Every build goes through the compiler cache (ccache): a later build in this
 # folder compiles only what changed; a fresh clone in another folder also
@@ -217,6 +221,55 @@ run_fuzzers() {
   done
 }
 
+# The fuzz programs in build-fuzz/ (clang-14, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer); the game and its tools are not built there.
+build_fuzzers() {
+  CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja "${COMPILER_CACHE[@]}" -DVOKRI_FUZZ=ON -DVOKRI_TESTS=OFF \
+    -DVOKRI_BENCH=OFF -DVOKRI_MEDIA=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build-fuzz -j "$JOBS" --target $(cd fuzz && ls fuzz_*.cpp | sed 's/\.cpp$//')
+}
+
+# Inputs up to this size that reach code the seeds do not are kept in
+# fuzz/corpus/<target>/ by a long run; larger ones would swell the repository
+# and slow every short run for little.
+FUZZ_KEEP_BYTES=${FUZZ_KEEP_BYTES:-4096}
+
+# fuzz_long <minutes> [targets...]: each target (all by default) in turn for
+# that long, from a copy of its seeds; a crash stops the run and leaves the
+# input in build-fuzz/findings/. The small inputs that add coverage are merged
+# into fuzz/corpus/<target>/ afterwards. Each target's figures are printed and
+# its whole log is kept in build-fuzz/findings/<target>.log.
+fuzz_long() {
+  local minutes=$1
+  shift
+  local targets=("$@") findings=build-fuzz/findings
+  if [ ${#targets[@]} -eq 0 ]; then
+    mapfile -t targets < <(cd fuzz && ls fuzz_*.cpp | sed 's/\.cpp$//')
+  fi
+  mkdir -p "$findings"
+  for name in "${targets[@]}"; do
+    local target=build-fuzz/fuzz/$name log=$findings/$name.log work small
+    [ -x "$target" ] || { echo "no fuzz target $name" >&2; return 2; }
+    work=$(mktemp -d) small=$(mktemp -d)
+    mkdir -p "fuzz/corpus/$name"
+    cp -r "fuzz/corpus/$name/." "$work/"
+    echo "Fuzzing $name for $minutes minute(s)"
+    if ! "$target" -max_total_time=$((minutes * 60)) -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
+      -artifact_prefix="$findings/$name-" "$work" >"$log" 2>&1; then
+      tail -n 60 "$log"
+      rm -rf "$work" "$small"
+      echo "$name failed: the input is in $findings/" >&2
+      return 1
+    fi
+    grep -E '^(#[0-9]+[[:space:]]+(INITED|DONE)|Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$log" | tail -n 4
+    find "$work" -type f -size -$((FUZZ_KEEP_BYTES + 1))c -exec cp {} "$small/" \;
+    "$target" -merge=1 -rss_limit_mb=2048 -timeout=10 "fuzz/corpus/$name" "$small" >"$log.merge" 2>&1 ||
+      { tail -n 20 "$log.merge"; rm -rf "$work" "$small"; return 1; }
+    grep -E 'MERGE-OUTER: [0-9]+ new files' "$log.merge" || true
+    rm -rf "$work" "$small"
+  done
+}
+
 command=${1:-run}
 [ $# -gt 0 ] && shift
 case "$command" in
@@ -260,14 +313,20 @@ case "$command" in
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       run_tests build-asan
     phase "Fuzz build"
-    CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja "${COMPILER_CACHE[@]}" -DVOKRI_FUZZ=ON -DVOKRI_TESTS=OFF \
-      -DVOKRI_BENCH=OFF -DVOKRI_MEDIA=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     # Only the fuzz programs: the game and its tools are built and tested above.
-    cmake --build build-fuzz -j "$JOBS" --target $(cd fuzz && ls fuzz_*.cpp | sed 's/\.cpp$//')
+    build_fuzzers
     phase "Fuzzing"
     run_fuzzers build-fuzz
     phase
     echo "[${SECONDS}s] All tests passed."
+    ;;
+  fuzz)
+    minutes=${1:-}
+    [[ "$minutes" =~ ^[1-9][0-9]*$ ]] || { echo "usage: $0 fuzz MINUTES [fuzz_target...]" >&2; exit 2; }
+    shift
+    install_packages
+    build_fuzzers
+    fuzz_long "$minutes" "$@"
     ;;
   package)
     install_packages
@@ -277,7 +336,7 @@ case "$command" in
     lintian --fail-on error build/vokri_*.deb
     ;;
   *)
-    echo "usage: $0 run [game options] | test | build | build32 | test32 | package" >&2
+    echo "usage: $0 run [game options] | test | build | build32 | test32 | fuzz MINUTES [targets] | package" >&2
     exit 2
     ;;
 esac

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/engine_state.h"
 #include "engine/core/random.h"
 #include "game/level_map.h"
 
@@ -54,6 +55,7 @@ void check(bool holds)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    consoleLog = 0;
     writeLevel(data, size);
     seedGameRandom(size);
     LOADMAP(levelPath, levelMap, player, enemies);
