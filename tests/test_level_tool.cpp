@@ -10,6 +10,7 @@
 #include "engine/platform/png_decoder.h"
 #include "game/level_play.h"
 #include "level_check.h"
+#include "level_reach.h"
 #include "level_solver.h"
 #include "level_tool.h"
 #include "replay.h"
@@ -151,7 +152,9 @@ TEST_F(LevelTool, CheckFindsEachFaultOnceWithItsPlace)
         {"too many rows", sound + std::string(999, '\n') + "#\n", {"1001:1: error: more than 1000 rows"}},
     };
     for (const Case& c : cases) {
-        const std::vector<LevelFinding> findings = checkLevelText(c.text);
+        // These maps are open on every side; the open edges have a test of their own.
+        std::vector<LevelFinding> findings = checkLevelText(c.text);
+        std::erase_if(findings, [](const LevelFinding& finding) { return finding.text.starts_with("the map is open"); });
         ASSERT_EQ(findings.size(), c.findings.size()) << c.name << ": " << (findings.empty() ? "" : findings[0].text);
         for (size_t i = 0; i < findings.size(); i++) {
             const std::string shown = formatFinding("L", findings[i]);
@@ -162,8 +165,8 @@ TEST_F(LevelTool, CheckFindsEachFaultOnceWithItsPlace)
 
 TEST_F(LevelTool, CheckProgramReportsFilesAndItsStatus)
 {
-    const std::string sound = level("sound", {"x K k", "#####"});
-    const std::string broken = level("broken", {"x K  ", "#####"});
+    const std::string sound = level("sound", {"#     #", "#     #", "#     #", "#x K k#", "#######"});
+    const std::string broken = level("broken", {"#     #", "#     #", "#     #", "#x K  #", "#######"});
     writeFile(dir + "/binary.map", std::string("x K k\0\x01\x02", 8));
 
     RunResult run = tool({"check", sound});
@@ -181,6 +184,150 @@ TEST_F(LevelTool, CheckProgramReportsFilesAndItsStatus)
     // Warnings alone do not fail a level.
     EXPECT_EQ(tool({"check", level("warned", {"x K kx", "######"})}).exitCode, 0);
     EXPECT_EQ(tool({"check"}).exitCode, 2);
+}
+
+TEST_F(LevelTool, CheckWarnsAboutOpenEdgesUnlessTheyAreMeant)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        std::vector<std::string> findings;   // "LINE:COLUMN: the edge"
+    };
+    const std::string walls = "#       #";
+    const Case cases[] = {
+        {"closed", {walls, walls, walls, "#x K k  #", "#########"}, {}},
+        {"open bottom", {walls, walls, walls, "#x K k  #", "######  #"}, {"5:7: bottom"}},
+        {"open bottom meant", {walls, walls, walls, "#x K k  #", "######~~#"}, {}},
+        // Half marked: the rest of the hole still warns.
+        {"open bottom half meant", {walls, walls, walls, "#x K k  #", "######~ #"}, {"5:8: bottom"}},
+        {"open side", {walls, walls, walls, "#x K k   ", "#########"}, {"4:9: right"}},
+        {"open side meant", {walls, walls, walls, "#x K k  ~", "#########"}, {}},
+        // Walls the ball can jump over at the top of the map.
+        {"low walls", {"#x K k  #", "#########"}, {"1:1: left", "1:9: right"}},
+        // An open top row out of the reach of every jump.
+        {"high ceiling", {"#    #  #", walls, walls, walls, walls, "#x K k  #", "#########"}, {}},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        for (const std::string& row : c.rows) text += row + "\n";
+        std::vector<std::string> shown;
+        for (const LevelFinding& finding : checkLevelText(text)) {
+            EXPECT_FALSE(finding.error) << c.name;
+            const size_t edge = finding.text.find(" edge: ");
+            ASSERT_NE(edge, std::string::npos) << c.name << ": " << finding.text;
+            const size_t side = finding.text.rfind(' ', edge - 1) + 1;
+            shown.push_back(std::to_string(finding.line) + ":" + std::to_string(finding.column) + ": " +
+                            finding.text.substr(side, edge - side));
+        }
+        EXPECT_EQ(shown, c.findings) << c.name;
+    }
+    const std::vector<LevelFinding> findings = checkLevelText(walls + "\n" + walls + "\n" + walls +
+                                                              "\n#x K k  #\n######  #\n");
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(formatFinding("L", findings[0]),
+              "L:5:7: warning: the map is open at its bottom edge: the ball can leave it here (and from 1 more cells) "
+              "and falls through the empty world and comes back in at the top of the map; close the map, or write "
+              "\"~\" in the edge's cells where the opening is meant");
+}
+
+TEST_F(LevelTool, ReachProofFindsUnreachableItemsAndTraps)
+{
+    // The dot floats out of every jump's reach; the extra life stands on a
+    // ledge that only the ladder reaches.
+    const std::string items = VOKRI_SOURCE_DIR "/tests/fixtures/reach_items.map";
+    std::string text, error;
+    ASSERT_TRUE(readLevelText(items, text, error)) << error;
+    ReachResult result = exploreLevel(items, text, {});
+    EXPECT_TRUE(result.complete);
+    EXPECT_TRUE(result.doorReached);
+    ASSERT_EQ(result.findings.size(), 1u);
+    EXPECT_EQ(formatFinding("L", result.findings[0]),
+              "L:3:4: warning: the dot \".\" is never reached: no state of the ball's search touches it");
+
+    // Past the key a pit too deep to jump out of, with nothing in it to hurt
+    // the ball: reported once, as an error, where the ball falls in.
+    const std::string pit = VOKRI_SOURCE_DIR "/tests/fixtures/reach_pit.map";
+    ASSERT_TRUE(readLevelText(pit, text, error)) << error;
+    result = exploreLevel(pit, text, {});
+    EXPECT_TRUE(result.complete);
+    ASSERT_EQ(result.findings.size(), 1u);
+    const LevelFinding& trap = result.findings[0];
+    EXPECT_TRUE(trap.error);
+    EXPECT_GE(trap.column, 7);
+    EXPECT_LE(trap.column, 12);
+    EXPECT_EQ(trap.text.find("a trap: the ball gets in here and can neither reach the exit door nor come to a hit"),
+              0u)
+        << trap.text;
+    EXPECT_NE(trap.text.find("columns 8-11; the solver too tried every state from here)"), std::string::npos)
+        << trap.text;
+
+    // The same pit floored with spikes: the hit puts the ball back on its start.
+    const std::string spiked = level("spiked", {"H''''''''''''''''''H", "H''''''''''''''''''H", "H''''''''''''''''''H",
+                                                "H x  K       k     H", "#######    #########", "      #    #",
+                                                "      #MMMM#", "      ######"});
+    ASSERT_TRUE(readLevelText(spiked, text, error)) << error;
+    result = exploreLevel(spiked, text, {});
+    EXPECT_TRUE(result.complete);
+    EXPECT_TRUE(result.findings.empty()) << formatFinding("L", result.findings[0]);
+
+    // A door walled off from the ball, and a search cut short by its bound:
+    // neither passes as clean.
+    const std::string walled = level("walled", {"############", "#      #   #", "# x  K #k  #", "############"});
+    ASSERT_TRUE(readLevelText(walled, text, error)) << error;
+    result = exploreLevel(walled, text, {});
+    ASSERT_EQ(result.findings.size(), 1u);
+    EXPECT_EQ(formatFinding("L", result.findings[0]),
+              "L:1:1: error: the exit door is never reached: no state of the ball's search gets there");
+    ReachOptions bounded;
+    bounded.maxStates = 50;
+    ASSERT_TRUE(readLevelText(items, text, error)) << error;
+    result = exploreLevel(items, text, bounded);
+    EXPECT_FALSE(result.complete);
+    EXPECT_EQ(result.states, 50);
+    ASSERT_FALSE(result.findings.empty());
+    EXPECT_EQ(formatFinding("L", result.findings.back()),
+              "L:1:1: error: the reach search stopped at its 50 states after 50 states: what it did not reach is "
+              "not proven unreachable");
+
+    // The program: static and reach findings together, a summary, the status.
+    RunResult run = tool({"check", "--reach", items, pit});
+    EXPECT_EQ(run.exitCode, 1);
+    const std::vector<std::string> lines = splitLines(run.out);
+    ASSERT_EQ(lines.size(), 4u) << run.out;
+    EXPECT_EQ(lines[0].find(items + ":3:4: warning: the dot"), 0u);
+    EXPECT_EQ(lines[1].find(items + ": reach: "), 0u);
+    EXPECT_NE(lines[1].find(" states, every one tried, "), std::string::npos);
+    EXPECT_EQ(lines[2].find(pit + ":"), 0u);
+    EXPECT_NE(lines[2].find(": error: a trap: "), std::string::npos);
+    EXPECT_EQ(tool({"check", "--reach", items}).exitCode, 0);
+    EXPECT_EQ(tool({"check", "--reach-states", "50", items}).exitCode, 1);
+    EXPECT_EQ(tool({"check", "--reach-states", "0", items}).exitCode, 2);
+}
+
+TEST_F(LevelTool, SolverFollowsTheWorldRoundThroughAMeantOpening)
+{
+    // The key and the door are in a room above the start's, closed to it:
+    // the way falls out through the meant opening in the floor and comes back
+    // in at the top of the map.
+    const std::string wrap = VOKRI_SOURCE_DIR "/tests/fixtures/wrap.map";
+    EXPECT_TRUE(checkLevelFile(wrap).empty());
+    SolveOptions options;
+    options.seconds = 60;
+    const SolveResult result = solveLevel(wrap, options);
+    ASSERT_TRUE(result.found) << result.failure;
+    const ReplayResult replay = replayPlay(wrap, result.play);
+    EXPECT_TRUE(replay.doorReached);
+    // Falling round the world takes more than half a minute.
+    EXPECT_GT(replay.frames, 1800);
+
+    // Cut short, the report says the way goes through the wrap.
+    options.seconds = 0.05;
+    const SolveResult cut = solveLevel(wrap, options);
+    EXPECT_FALSE(cut.found);
+    EXPECT_NE(cut.failure.find("the way there leaves the map through its bottom edge and comes back in where the "
+                               "world wraps"),
+              std::string::npos)
+        << cut.failure;
 }
 
 TEST_F(LevelTool, ClassicPlaysReachTheirDoorsAtTheirFrames)

@@ -16,13 +16,16 @@
 #include <string>
 
 #include "game/level_play.h"
+#include "level_steps.h"
 #include "level_tool.h"
 
 struct SolveOptions {
     double seconds = 60;           // time allowed for the search
     LevelPlay from;                // the search starts at the end of this play
-    int32_t stepFrames = 6;        // frames of one held input
+    int32_t stepFrames = defaultStepFrames;   // frames of one held input
     size_t memoryBytes = size_t(3) << 30;   // the states kept may use this much
+    bool spin = true;              // false: no step in which the ball starts a spin
+    int64_t maxStates = 0;         // states explored at most; 0: no limit
 };
 
 struct SolveResult {

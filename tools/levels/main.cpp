@@ -7,7 +7,9 @@ namespace {
 
 const char* const usage =
     "usage: vokri-level COMMAND ...\n"
-    "  check FILE...                                 static checks of level files\n"
+    "  check [--reach [--without-spin] [--reach-seconds N] [--reach-states N]] FILE...\n"
+    "                                                static checks of level files; with --reach, also\n"
+    "                                                every item and the door proven reachable, and traps\n"
     "  replay FILE PLAY                              runs a recorded play; status 0 when it reaches the door\n"
     "  solve FILE [-o PLAY] [--seconds N] [--from PLAY]\n"
     "                                                searches for a play that reaches the door\n"

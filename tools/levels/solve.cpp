@@ -21,6 +21,7 @@
 #include "game/pickups.h"
 #include "level_snapshot.h"
 #include "level_solver.h"
+#include "level_steps.h"
 
 namespace {
 
@@ -31,75 +32,33 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The held inputs tried from every state: the stick in nine positions, with
-// and without pressing the jump button at the step's start.
-constexpr int32_t actionCount = 18;
-
-PlayStretch actionStretch(int32_t action, int32_t frames)
-{
-    PlayStretch stretch;
-    stretch.frames = frames;
-    // The stick at rest and straight sideways come first: of two inputs that
-    // lead to the same state, the search keeps the first.
-    constexpr float positions[3] = {0, 1, -1};
-    stretch.axisX = positions[action % 3];
-    stretch.axisY = -positions[action / 3 % 3];
-    stretch.jump = action >= 9;
-    return stretch;
-}
-
 bool holds(const std::string& text, char letter) { return text.find(letter) != std::string::npos; }
 
 int32_t lettersCollected(const PLAYER& ball) { return static_cast<int32_t>(ball.collected.size()); }
 
-uint64_t mix(uint64_t hash, int64_t value)
-{
-    hash ^= static_cast<uint64_t>(value) + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2);
-    return hash * 0xFF51AFD7ED558CCDull;
-}
-
-// Where the ball is, how it moves and what it holds, coarsely enough that
-// states a few units apart count as one; the enemies near the ball are part
-// of the place.
-uint64_t stateKey()
-{
-    const PLAYER& p = player;
-    uint64_t hash = std::hash<std::string>{}(p.collected);
-    hash = mix(hash, roundToInt(p.x / 6));
-    hash = mix(hash, roundToInt(p.y / 6));
-    hash = mix(hash, roundToInt(p.vx * 2));
-    hash = mix(hash, roundToInt(p.vy / 2));
-    hash = mix(hash, p.state);
-    hash = mix(hash, p.airborne);
-    hash = mix(hash, p.landPending);
-    hash = mix(hash, p.roll / 45);
-    const int32_t inUse = std::clamp(enemyCount, 0, maxEnemies);
-    for (int32_t i = 1; i <= inUse; i++) {
-        const ENEMY& enemy = enemies[i];
-        if (enemy.kind == 0 || std::fabs(enemy.x - p.x) > 320 || std::fabs(enemy.y - p.y) > 240) continue;
-        hash = mix(hash, i);
-        hash = mix(hash, roundToInt(enemy.x / 16));
-        hash = mix(hash, roundToInt(enemy.y / 16));
-        hash = mix(hash, enemy.dir);
-    }
-    return hash;
-}
-
 // Cells to go from every cell of the map to the nearest thing the ball
 // needs next, over cells that are not solid: a step sideways or down costs
-// 1, a step up 3 (a jump) or 1 on a ladder.
+// 1, a step up 3 (a jump) or 1 on a ladder. The world wraps: a ball that
+// falls out of the map's last row falls through the empty rows below it and
+// comes back in at the top of the same column, and the first and the last
+// of the 1000 columns are neighbours.
 class GoalDistances {
 public:
     static constexpr int32_t unreachable = INT32_MAX / 2;
+    // How the shortest way to a goal leaves the map, if it does.
+    enum : uint8_t { throughBottom = 1, throughSide = 2 };
 
     void build(const PLAYER& ball)
     {
         columns = std::clamp(mapWidth, 1, mapSize);
         rows = std::clamp(mapHeight, 1, mapSize);
-        distance.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), unreachable);
+        const size_t cells = static_cast<size_t>(columns) * static_cast<size_t>(rows);
+        distance.assign(cells, unreachable);
+        wraps.assign(cells, 0);
         goalCount = 0;
         const bool keyTaken = holds(ball.collected, 'K');
-        std::vector<std::vector<int32_t>> buckets(4);
+        using Entry = std::pair<int32_t, int32_t>;   // distance, cell
+        std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> pending;
         for (int32_t column = 1; column <= columns; column++) {
             for (int32_t row = 1; row <= rows; row++) {
                 const TILE& cell = levelMap[column][row];
@@ -113,50 +72,63 @@ public:
                 }
                 if (!goal) continue;
                 distance[index(column, row)] = 0;
-                buckets[0].push_back(static_cast<int32_t>(index(column, row)));
+                pending.push({0, static_cast<int32_t>(index(column, row))});
                 goalCount++;
             }
         }
-        // Dijkstra with costs of 1 and 3 in a ring of four buckets.
-        size_t pending = buckets[0].size();
-        for (int32_t d = 0; pending > 0; d++) {
-            std::vector<int32_t>& bucket = buckets[static_cast<size_t>(d % 4)];
-            for (size_t i = 0; i < bucket.size(); i++) {
-                const int32_t at = bucket[i];
-                pending--;
-                if (distance[static_cast<size_t>(at)] != d) continue;
-                const int32_t column = at / rows + 1, row = at % rows + 1;
-                // The cell the ball comes from, and what the move into this cell costs it.
-                auto relax = [&](int32_t fromColumn, int32_t fromRow, int32_t cost) {
-                    if (fromColumn < 1 || fromColumn > columns || fromRow < 1 || fromRow > rows) return;
-                    if (levelMap[fromColumn][fromRow].solid) return;
-                    const size_t from = index(fromColumn, fromRow);
-                    if (distance[from] <= d + cost) return;
-                    distance[from] = d + cost;
-                    buckets[static_cast<size_t>((d + cost) % 4)].push_back(static_cast<int32_t>(from));
-                    pending++;
-                };
-                const bool ladder = levelMap[column][row].ladder != 0;
-                relax(column - 1, row, 1);
-                relax(column + 1, row, 1);
-                relax(column, row - 1, 1);   // falling from above
-                relax(column, row + 1, ladder || levelMap[column][row + 1 <= rows ? row + 1 : row].ladder ? 1 : 3);
+        // The fall from below the last row round to the first: the empty rows of the world.
+        const int32_t fallRound = mapSize - rows + 1;
+        while (!pending.empty()) {
+            const auto [d, at] = pending.top();
+            pending.pop();
+            if (distance[static_cast<size_t>(at)] != d) continue;
+            const int32_t column = at / rows + 1, row = at % rows + 1;
+            const uint8_t wrapsHere = wraps[static_cast<size_t>(at)];
+            // The cell the ball comes from, and what the move into this cell costs it.
+            auto relax = [&](int32_t fromColumn, int32_t fromRow, int32_t cost, uint8_t edge) {
+                if (fromColumn < 1 || fromColumn > columns || fromRow < 1 || fromRow > rows) return;
+                if (levelMap[fromColumn][fromRow].solid) return;
+                const size_t from = index(fromColumn, fromRow);
+                if (distance[from] <= d + cost) return;
+                distance[from] = d + cost;
+                wraps[from] = static_cast<uint8_t>(wrapsHere | edge);
+                pending.push({d + cost, static_cast<int32_t>(from)});
+            };
+            const bool ladder = levelMap[column][row].ladder != 0;
+            const bool round = columns == mapSize;
+            relax(column == 1 && round ? columns : column - 1, row, 1, column == 1 ? throughSide : 0);
+            relax(column == columns && round ? 1 : column + 1, row, 1, column == columns ? throughSide : 0);
+            if (row > 1) {
+                relax(column, row - 1, 1, 0);   // falling from above
+            } else {
+                relax(column, rows, fallRound, throughBottom);
             }
-            bucket.clear();
+            relax(column, row + 1, ladder || levelMap[column][row + 1 <= rows ? row + 1 : row].ladder ? 1 : 3, 0);
         }
     }
 
     int32_t at(double x, double y) const
     {
         const int32_t column = mapCellIndex(x), row = mapCellIndex(y);
-        if (column > columns || row > rows) return unreachable;
+        if (column > columns) return unreachable;
+        // Below the map the ball falls on round to its first row.
+        if (row > rows) return std::min(unreachable, distance[index(column, 1)] + mapSize - row + 1);
         return distance[index(column, row)];
+    }
+    // Whether the shortest way from (x, y) leaves the map (throughBottom, throughSide).
+    uint8_t wrapsAt(double x, double y) const
+    {
+        const int32_t column = mapCellIndex(x), row = mapCellIndex(y);
+        if (column > columns) return 0;
+        if (row > rows) return static_cast<uint8_t>(wraps[index(column, 1)] | throughBottom);
+        return wraps[index(column, row)];
     }
     int32_t goals() const { return goalCount; }
 
 private:
     int32_t columns = 1, rows = 1, goalCount = 0;
     std::vector<int32_t> distance;
+    std::vector<uint8_t> wraps;
 
     size_t index(int32_t column, int32_t row) const
     {
@@ -187,6 +159,7 @@ struct Farthest {
     int32_t column = 0, row = 0;
     std::string collected;
     int32_t node = 0;
+    uint8_t wraps = 0;   // how the shortest way from there leaves the map
 };
 
 class Search {
@@ -213,6 +186,10 @@ public:
                 result.failure = "time out after " + seconds(options.seconds) + " s";
                 return false;
             }
+            if (options.maxStates > 0 && result.statesExplored >= options.maxStates) {
+                result.failure = "stopped after the " + std::to_string(options.maxStates) + " states allowed";
+                return false;
+            }
             if (liveSnapshots * bytesPerState > options.memoryBytes) {
                 result.failure = "the " + std::to_string(liveSnapshots) + " states waiting to be tried filled the " +
                                  std::to_string(options.memoryBytes >> 20) + " MB allowed";
@@ -229,9 +206,12 @@ public:
                 int32_t frames = 0;
                 bool hurt = false;
                 for (; frames < stretch.frames; frames++) {
+                    const double speedBefore = std::fabs(player.vx);
+                    const int32_t rollBefore = player.roll;
                     updateLevelFrame(stretchInput(stretch, frames));
                     if (exitReached) break;
-                    if (player.state < 0 || gameOver || player.lives < startLives) {
+                    if (player.state < 0 || gameOver || player.lives < startLives ||
+                        (!options.spin && startsSpin(stretch, speedBefore, rollBefore))) {
                         hurt = true;
                         break;
                     }
@@ -292,7 +272,8 @@ private:
         const int32_t distance = goals.goals() > 0 ? goals.at(player.x, player.y) : 0;
         const int32_t letters = lettersCollected(player);
         if (letters > best.letters || (letters == best.letters && distance < best.distance)) {
-            best = {letters, distance, ballColumn(player.x), ballRow(player.y), player.collected, node};
+            best = {letters, distance, ballColumn(player.x), ballRow(player.y), player.collected, node,
+                    goals.goals() > 0 ? goals.wrapsAt(player.x, player.y) : uint8_t(0)};
         }
         const double depth = nodes[static_cast<size_t>(node)].depth;
         return -1e9 * letters + depth + 2.0 * std::min(distance, 1000000);
@@ -406,6 +387,13 @@ SolveResult solveLevel(const std::string& mapPath, const SolveOptions& options)
             if (best.distance < GoalDistances::unreachable) {
                 why << ", " << best.distance << " cells from "
                     << (holds(best.collected, 'K') ? "the exit door" : "the nearest orb or key");
+                if (best.wraps != 0) {
+                    why << "; the way there leaves the map through its "
+                        << (best.wraps & GoalDistances::throughBottom
+                                ? (best.wraps & GoalDistances::throughSide ? "bottom and side edges" : "bottom edge")
+                                : "side edge")
+                        << " and comes back in where the world wraps";
+                }
             } else {
                 why << ", with no free way to " << (holds(best.collected, 'K') ? "an exit door" : "an orb or the key");
             }
