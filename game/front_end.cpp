@@ -29,6 +29,7 @@
 #include "engine/screens/menus.h"
 #include "game/game_state.h"
 #include "game/hidden_modes.h"
+#include "game/how_to_play.h"
 #include "game/level_loop.h"
 #include "game/media.h"
 #include "game/save_file.h"
@@ -147,6 +148,10 @@ void runTitle()
                     ZENT_FADEOUT(0);
                     ZENT_STOPMUSIC();
                     ZENT_END();
+                case TitleChoice::HowToPlay:
+                    showHowToPlay();
+                    ZENT_FADEIN(0, 1);
+                    break;
                 case TitleChoice::Stay:
                     break;
             }
@@ -204,15 +209,16 @@ int32_t countLevelFiles()
 std::string titleMenuItems(bool saveFileFound)
 {
     const bool plain = !hiddenModeOn() && cheatStep == 0;
-    return saveFileFound && plain ? "New Game,Continue,Quit" : "New Game,Quit";
+    return saveFileFound && plain ? "New Game,Continue,How to play,Quit" : "New Game,How to play,Quit";
 }
 
 TitleChoice titleMenuChoice(const std::string& items, int32_t result)
 {
-    const bool withContinue = items.find("Continue") != std::string::npos;
+    const int32_t withContinue = items.find("Continue") != std::string::npos ? 1 : 0;
     if (result == 1) return TitleChoice::NewGame;
     if (withContinue && result == 2) return TitleChoice::Continue;
-    if (result == (withContinue ? 3 : 2)) return TitleChoice::Quit;
+    if (result == 2 + withContinue) return TitleChoice::HowToPlay;
+    if (result == 3 + withContinue) return TitleChoice::Quit;
     return TitleChoice::Stay;
 }
 

@@ -30,6 +30,7 @@
 #include "game/game_state.h"
 #include "game/hud.h"
 #include "game/level_colours.h"
+#include "game/level_info.h"
 #include "game/level_map.h"
 #include "game/map_drawing.h"
 #include "game/media.h"
@@ -171,7 +172,7 @@ void levelStart()
     ZENT_STOPMUSIC();
     ZENT_CLEARPARTICLES();
     resetLevelState();
-    MESSAGE("LEVEL " + std::to_string(currentLevel) + " START", 0, player);
+    showLevelStartPanel(currentLevel, readLevelInfo(levelInfoPath(currentLevel)), player);
     ZENT_LOADMUSIC(levelMusicPath(currentLevel));
     LOADMAP(levelFilePath(currentLevel), levelMap, player, enemies);
     // The panel stays on the screen until a key or button is pressed.

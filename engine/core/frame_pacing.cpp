@@ -137,7 +137,38 @@ void drawFrameRateCounter()
     ZENT_PRINT(x, y, -10, digits, size, size, 0, -1, 0x80FFFFFFu, -1, 0, 0);
 }
 
+// Takes every key that waits in the key buffer; how many there were.
+int32_t takeWaitingKeys()
+{
+    int32_t taken = 0;
+    while (!windowReadKey().empty()) taken++;
+    return taken;
+}
+
 }  // namespace
+
+bool directionHeld()
+{
+    constexpr int32_t arrows[] = {72, 75, 77, 80};
+    for (int32_t code : arrows) {
+        if (windowKeyHeld(code)) return true;
+    }
+    // A stick counts from half way, so that a worn one's drift does not.
+    for (int32_t p : {1, menuPlayer}) {
+        if (ZENT_AXIS(p, 1, 0.5f) != 0 || ZENT_AXIS(p, 2, 0.5f) != 0) return true;
+    }
+    return false;
+}
+
+bool anyInputDown()
+{
+    uint8_t held[128];
+    windowKeyStates(held);
+    bool down = takeWaitingKeys() > 0;
+    for (uint8_t key : held) down = down || key != 0;
+    return down || ZENT_BUTTON(1, -1) != 0 || ZENT_BUTTON(menuPlayer, -1) != 0 || directionHeld() ||
+           engine.mouseButtons != 0;
+}
 
 void ZENT_SYNC(int32_t force)
 {
@@ -213,10 +244,13 @@ void ZENT_WAITKEYRELEASE()
     for (;;) {
         windowProcessEvents();
         ZENT_SYNC(0);
-        // Each test only while all before it held; the key test takes a waiting key.
-        if (windowReadKey().empty() && ZENT_BUTTON(1, -1) == 0 && ZENT_BUTTON(menuPlayer, -1) == 0 &&
+        // Each test only while all before it held; the key test empties the
+        // key buffer. NOTE: nothing reads the buffer during play, so it comes
+        // here full of the arrows' and jump keys' presses and repeats; taking
+        // one a frame kept a pause menu from showing for seconds.
+        if (takeWaitingKeys() == 0 && ZENT_BUTTON(1, -1) == 0 && ZENT_BUTTON(menuPlayer, -1) == 0 &&
             ZENT_CLOSEWINDOW() == 0 &&
-            ZENT_MOUSEBUTTON(-1) == 0 && !windowKeyHeld(0x1C) && !windowKeyHeld(1)) {
+            ZENT_MOUSEBUTTON(-1) == 0 && !windowKeyHeld(0x1C) && !windowKeyHeld(1) && !directionHeld()) {
             engine.slowSeconds = 0;
             return;
         }

@@ -181,6 +181,37 @@ int32_t ZENT_SCANCODE(std::string& name)
     return 0;
 }
 
+std::string keyLabel(int32_t code)
+{
+    if (code == 0) return "";
+    // The character keys' rows, from the scan code of each row's first key.
+    struct Row {
+        int32_t first;
+        const char* keys;
+    };
+    static const Row rows[] = {{2, "1234567890-="}, {16, "QWERTYUIOP[]"}, {30, "ASDFGHJKL;'`"}, {43, "\\ZXCVBNM,./"}};
+    for (const Row& row : rows) {
+        const int32_t length = static_cast<int32_t>(std::char_traits<char>::length(row.keys));
+        if (code >= row.first && code < row.first + length) return std::string(1, row.keys[code - row.first]);
+    }
+    struct Named {
+        int32_t code;
+        const char* label;
+    };
+    static const Named named[] = {
+        {1, "Esc"},       {14, "Backspace"}, {15, "Tab"},      {28, "Enter"},      {29, "Ctrl"},
+        {42, "Shift"},    {54, "Shift"},     {56, "Alt"},      {57, "Space"},      {58, "Caps Lock"},
+        {71, "Home"},     {72, "Up"},        {73, "Page Up"},  {74, "Num -"},      {75, "Left"},
+        {76, "Num 5"},    {77, "Right"},     {78, "Num +"},    {79, "End"},        {80, "Down"},
+        {81, "Page Down"}, {82, "Insert"},   {83, "Delete"},   {87, "F11"},        {88, "F12"},
+    };
+    for (const Named& key : named) {
+        if (key.code == code) return key.label;
+    }
+    if (code >= 59 && code <= 68) return "F" + std::to_string(code - 58);
+    return "key " + std::to_string(code);
+}
+
 void applyInputConfiguration(const std::string& content, int32_t playerTotal)
 {
     for (int32_t p = 1; p <= playerTotal; p++) {

@@ -16,6 +16,10 @@ void ZENT_INITINPUT(int32_t& playerTotal, int32_t& buttons, int32_t& axes);
 // "num8", ","); 0 for a name not in the table. `name` becomes upper case.
 int32_t ZENT_SCANCODE(std::string& name);
 
+// The key with this scan code as a player reads it on the keyboard ("Left",
+// "Space", ",", "L"); "key N" for a code without a name, "" for 0 (unbound).
+std::string keyLabel(int32_t code);
+
 // Applies the [P1INPUT] to [P4INPUT] sections of a configuration file's
 // content to players 1 to `playerTotal` (steps of ZENT_INITINPUT).
 void applyInputConfiguration(const std::string& content, int32_t playerTotal);

@@ -20,6 +20,9 @@ struct Device {
     int axisCount = 0;
     int buttonCount = 0;
     uint32_t buttons = 0;
+    // Buttons pressed since the last query: a press that came and went
+    // between two frames still reads as down once.
+    uint32_t pressedSince = 0;
     float axes[joystickAxes] = {};
     // A js_event split across two reads waits here for its remainder.
     unsigned char partial[sizeof(js_event)] = {};
@@ -92,6 +95,7 @@ void applyEvent(Device& device, const js_event& event)
     if (type == JS_EVENT_BUTTON && event.number < 32) {
         uint32_t bit = 1u << event.number;
         device.buttons = event.value ? (device.buttons | bit) : (device.buttons & ~bit);
+        if (event.value && !(event.type & JS_EVENT_INIT)) device.pressedSince |= bit;
     } else if (type == JS_EVENT_AXIS && event.number < joystickAxes) {
         float value = static_cast<float>(event.value) / 32767.0f;
         device.axes[event.number] = value < -1.0f ? -1.0f : value;
@@ -151,7 +155,8 @@ bool joystickQuery(int32_t index, uint32_t& buttons, float axes[joystickAxes])
         closeDevice(device);
         return false;
     }
-    buttons = device.buttons;
+    buttons = device.buttons | device.pressedSince;
+    device.pressedSince = 0;
     if (device.buttonCount < 32) buttons &= (1u << device.buttonCount) - 1;
     for (int a = 0; a < joystickAxes && a < device.axisCount; a++) axes[a] = device.axes[a];
     return true;

@@ -39,6 +39,10 @@ bool videoFailed = false;
 // read by the keyboard poll, which the text box and the animation player may
 // run from elsewhere; single atomic bytes keep every read whole.
 std::atomic<uint8_t> keyState[128];
+// Keys pressed since the key states were last refreshed. NOTE: a press that
+// comes and goes between two frames (a quick tap while frames are slow) would
+// otherwise never show in the states the frame reads; it shows as held once.
+uint8_t keyPressedSince[128];
 
 constexpr size_t maxQueuedEvents = 256;
 constexpr size_t maxBufferedKeys = 128;
@@ -219,6 +223,10 @@ void refreshKeyStates()
     uint8_t held[128] = {};
     for (int sc = 0; sc < count && sc < SDL_NUM_SCANCODES; sc++) {
         if (sdlState[sc] && pcCodeOf[sc] > 0) held[static_cast<int>(pcCodeOf[sc])] = 1;
+    }
+    for (int code = 0; code < 128; code++) {
+        held[code] |= keyPressedSince[code];
+        keyPressedSince[code] = 0;
     }
     for (int code = 0; code < 128; code++) keyState[code].store(held[code], std::memory_order_relaxed);
 }
@@ -586,6 +594,10 @@ void windowProcessEvents()
                 queueEvent(WindowEvent::CloseRequest);
                 break;
             case SDL_KEYDOWN: {
+                // The desktop's repeats of a held key are no new presses.
+                const SDL_Scancode scancode = event.key.keysym.scancode;
+                const int8_t code = scancode >= 0 && scancode < SDL_NUM_SCANCODES ? pcCodeOf[scancode] : 0;
+                if (event.key.repeat == 0 && code > 0) keyPressedSince[static_cast<int>(code)] = 1;
                 std::string text = keyText(event.key.keysym.scancode);
                 if (!text.empty()) queueKey(text);
                 queueEvent(WindowEvent::Other);
