@@ -28,9 +28,15 @@ constexpr int32_t itemSlots = 8;
 constexpr int32_t frameDotIcon = 47;
 constexpr int32_t frameLifeIcon = 44;
 
+bool hasGlyphs(const std::string& text)
+{
+    return text.find_first_not_of(" \r\n") != std::string::npos;
+}
+
 void hudText(float x, float y, const std::string& text, int32_t centred, uint32_t colour)
 {
-    ZENT_PRINT(x, y, 0, text, hudScale, hudScale, centred, hudBlend, colour, -1, 0, 0);
+    drawTextHalo(x, y, text, hudScale, centred, hudBlend, colour);
+    printOverHalo(x, y, text, hudScale, centred, hudBlend, colour);
 }
 
 // A half-size item of the tile sheet, as in the level but turned to the viewer.
@@ -46,6 +52,46 @@ char upperLetter(char letter)
 }
 
 }  // namespace
+
+void drawTextHalo(float x, float y, const std::string& text, float scale, int32_t centred, int32_t blend,
+                  uint32_t colour)
+{
+    if (scale <= 0 || !hasGlyphs(text)) return;
+    const uint32_t alpha = colour & 0xFF000000u;
+    // NOTE: one step is one pixel of the font's glyph cells at this scale,
+    // the width of the dark rim the font gives every glyph. The halo reaches
+    // two steps past the letters and fills the small holes inside them; a
+    // light one is laid on additively, so that the dark rims of its copies
+    // add nothing to it.
+    const bool light = takesLightHalo(colour);
+    const uint32_t halo = light ? lightHaloColour(colour) : alpha;
+    const int32_t haloBlend = light ? 3 : blend;
+    for (int32_t step = 1; step <= 2; step++) {
+        const float d = scale * static_cast<float>(step);
+        for (int32_t dx = -1; dx <= 1; dx++) {
+            for (int32_t dy = -1; dy <= 1; dy++) {
+                if (dx == 0 && dy == 0) continue;
+                ZENT_PRINT(x + static_cast<float>(dx) * d, y + static_cast<float>(dy) * d, 0, text, scale, scale,
+                           centred, haloBlend, halo, -1, 0, 0);
+            }
+        }
+    }
+}
+
+void printOverHalo(float x, float y, const std::string& text, float scale, int32_t centred, int32_t blend,
+                   uint32_t colour)
+{
+    if (scale <= 0 || !takesLightHalo(colour) || !hasGlyphs(text)) {
+        ZENT_PRINT(x, y, 0, text, scale, scale, centred, blend, colour, -1, 0, 0);
+        return;
+    }
+    // NOTE: the font's dark rim would stand between a dark letter and its
+    // light halo. Printed with the texture blended into the colour (mode -1)
+    // the rim takes the halo's colour and the letter turns black; the
+    // letter's own colour is then added onto that black.
+    ZENT_PRINT(x, y, 0, text, scale, scale, centred, -1, lightHaloColour(colour), -1, 0, 0);
+    ZENT_PRINT(x, y, 0, text, scale, scale, centred, 3, colour, -1, 0, 0);
+}
 
 std::string hudItemSlot(char letter, int32_t index)
 {
@@ -106,6 +152,9 @@ void drawPopUp()
 {
     if (messageBox.messageTimer <= 0) return;
     const float scale = advancePopUp();
-    ZENT_PRINT(0, -5, 0, messageBox.messageText, scale, scale, 1, 1, messageBox.messageColor, -1, 0, 0);
-    ZENT_PRINT(0, -5, 0, messageBox.messageShade, scale, scale, 1, 1, white, -1, 0, 0);
+    // Both halos go under both layers: neither layer's halo may cover the other's letters.
+    drawTextHalo(0, -5, messageBox.messageText, scale, 1, 1, messageBox.messageColor);
+    drawTextHalo(0, -5, messageBox.messageShade, scale, 1, 1, white);
+    printOverHalo(0, -5, messageBox.messageText, scale, 1, 1, messageBox.messageColor);
+    printOverHalo(0, -5, messageBox.messageShade, scale, 1, 1, white);
 }

@@ -3,13 +3,27 @@
 // swells in and fades out in the middle of it.
 //
 // Drawn in the virtual screen's units (origin at the centre, y downwards)
-// with the camera reset, over everything else of the frame.
+// with the camera reset, over everything else of the frame. Every text has a
+// halo that makes it read over any sky, wall or block.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "game/player.h"
+
+// The halo that makes text of `colour` read over any sky or block: drawn
+// before the text itself with the same place, scale and centring. A colour
+// bright enough gets a solid dark rim in `blend`; a dark colour a pale glow
+// of itself around the font's own rim. Its alpha follows the colour's.
+void drawTextHalo(float x, float y, const std::string& text, float scale, int32_t centred, int32_t blend,
+                  uint32_t colour);
+
+// The text itself over its halo, in place of a plain ZENT_PRINT at that
+// scale: a colour that takes a light halo has the font's dark rim turned to
+// the halo's colour.
+void printOverHalo(float x, float y, const std::string& text, float scale, int32_t centred, int32_t blend,
+                   uint32_t colour);
 
 // The text of the ITEMS box's row for the i-th collected letter (1-based):
 // the letter in upper case in the i-th of the eight slots between the

@@ -292,6 +292,125 @@ void readCells(const std::string& text, PLAYER& player, ENEMY (&enemies)[maxEnem
     }
 }
 
+// Cells of the text that are drawn over the back wall, [column][row] with a
+// margin of one cell all round: 1 an item, 2 a gap between items.
+std::vector<uint8_t> walledCells;
+int32_t walledRows = 0;
+
+uint8_t& walledCell(int32_t column, int32_t row)
+{
+    return walledCells[static_cast<size_t>(column) * static_cast<size_t>(walledRows + 2) + static_cast<size_t>(row)];
+}
+
+// Gives a cell the back wall, as a wall cell in its place would have it;
+// `below` is the cell under it once merged, whose depth it takes, or null
+// where the merging does not reach.
+void putWallBehind(TILE& cell, const TILE* below)
+{
+    const TILE& wall = cellTemplates[static_cast<uint8_t>('\'')];
+    cell.texture = wall.texture;
+    cell.faceBack = wall.faceBack;
+    if (below) cell.depth = below->depth;
+}
+
+// What the back-wall pass makes of a character.
+enum class WallRole : uint8_t {
+    open,    // anything else: ends a row of items as an opening
+    blank,   // draws nothing and is no item: a gap between items
+    shown,   // shows something in front (an item, a ladder, the door, a spike ball) and nothing behind it
+    solid,   // a block: closes a row of items
+    wall,    // the back wall itself
+};
+
+WallRole wallRole(char ch)
+{
+    if (ch == '\'') return WallRole::wall;
+    const TILE& cell = cellTemplates[static_cast<uint8_t>(ch)];
+    if (cell.solid) return WallRole::solid;
+    if (cell.faceBack != -1 || cell.faceFront != -1 || cell.faceTop != -1) return WallRole::open;
+    if (cell.item || cell.itemFrame != -1 || cell.spriteFrame != -1 || ch == 'k') return WallRole::shown;
+    return cell.texture == 0 ? WallRole::blank : WallRole::open;
+}
+
+// How a row of cells ends as seen from each cell, looking one way along it:
+// open, closed by a block, or closed by the back wall. The look passes over
+// items and over a single gap between two items (dots are laid every other
+// cell); a gap anywhere else is an opening.
+enum : uint8_t { endsOpen = 0, endsAtBlock = 1, endsAtWall = 2 };
+
+template <typename At>
+void lineEnds(int32_t length, At at, std::vector<uint8_t>& ends)
+{
+    ends.assign(static_cast<size_t>(length) + 1, endsOpen);
+    auto closing = [](WallRole role) -> uint8_t {
+        return role == WallRole::wall ? endsAtWall : role == WallRole::solid ? endsAtBlock : endsOpen;
+    };
+    for (int32_t i = 2; i <= length; i++) {
+        const WallRole before = at(i - 1);
+        if (before == WallRole::shown) {
+            ends[i] = ends[i - 1];
+        } else if (before == WallRole::blank && i >= 3) {
+            ends[i] = at(i - 2) == WallRole::shown ? ends[i - 1] : uint8_t{endsOpen};
+        } else {
+            ends[i] = closing(before);
+        }
+    }
+}
+
+bool enclosed(uint8_t oneWay, uint8_t otherWay)
+{
+    return oneWay != endsOpen && otherWay != endsOpen && (oneWay == endsAtWall || otherWay == endsAtWall);
+}
+
+// Finds the cells of the text that take the back wall behind them: the items
+// that lie inside a wall, and the single gaps between them in a row. Without it each
+// would leave a hole in the wall. An item is inside a wall when the wall, or
+// a block and the wall, close the row of items it belongs to on both sides.
+// NOTE: rows only: a ladder standing in a room from a wall down to the floor
+// is closed above and below, and is not inside the wall.
+// Fills walledCells for rows 1..textRows.
+void findWalledCells()
+{
+    const int32_t rows = textRows;
+    const int32_t columns = mapSize;
+    walledRows = rows;
+    walledCells.assign(static_cast<size_t>(columns + 2) * static_cast<size_t>(rows + 2), 0);
+    if (rows < 1) return;
+    std::vector<WallRole> roles(static_cast<size_t>(columns + 2) * static_cast<size_t>(rows + 2), WallRole::open);
+    auto role = [&](int32_t column, int32_t row) -> WallRole& {
+        return roles[static_cast<size_t>(column) * static_cast<size_t>(rows + 2) + static_cast<size_t>(row)];
+    };
+    bool anyShown = false;
+    for (int32_t column = 1; column <= columns; column++) {
+        for (int32_t row = 1; row <= rows; row++) {
+            role(column, row) = wallRole(cellCodes[column][row].ch);
+            anyShown = anyShown || role(column, row) == WallRole::shown;
+        }
+    }
+    if (!anyShown) return;
+
+    auto isWalled = [](int32_t column, int32_t row) -> uint8_t& { return walledCell(column, row); };
+    std::vector<uint8_t> fromLeft, fromRight;
+    for (int32_t row = 1; row <= rows; row++) {
+        lineEnds(columns, [&](int32_t i) { return role(i, row); }, fromLeft);
+        lineEnds(columns, [&](int32_t i) { return role(columns + 1 - i, row); }, fromRight);
+        for (int32_t column = 1; column <= columns; column++) {
+            if (role(column, row) == WallRole::shown && enclosed(fromLeft[column], fromRight[columns + 1 - column])) {
+                isWalled(column, row) = 1;
+            }
+        }
+    }
+    // A gap in a row takes the wall when walled items lie on both sides of it.
+    for (int32_t column = 1; column <= columns; column++) {
+        for (int32_t row = 1; row <= rows; row++) {
+            if (role(column, row) == WallRole::blank && isWalled(column - 1, row) == 1 &&
+                isWalled(column + 1, row) == 1) {
+                isWalled(column, row) = 2;
+            }
+        }
+    }
+}
+
 // Hides the faces between two touching boxes: at equal depth both, otherwise
 // the face of the shallower box, which the deeper one covers.
 void hideTouchingFaces(int32_t depth, int32_t neighbourDepth, int32_t& face, int32_t& neighbourFace)
@@ -393,10 +512,14 @@ void writeCells(TileMap& map)
         if (rows < mapSize) makeCell(cells[rows + 1], {0, 0}, rows >= 1 ? codes[rows].ch : 0);
         const int32_t lastUnmerged = column >= 2 && column <= lastMergedColumn ? mergedRows + 1 : 1;
         int32_t row = rows;
-        for (; row >= lastUnmerged; row--) makeCell(cells[row], codes[row], codes[row - 1].ch);
+        for (; row >= lastUnmerged; row--) {
+            makeCell(cells[row], codes[row], codes[row - 1].ch);
+            if (walledCell(column, row)) putWallBehind(cells[row], nullptr);
+        }
         for (; row >= 1; row--) {
             const CellCode code = codes[row];
             makeCell(cells[row], code, codes[row - 1].ch);
+            if (walledCell(column, row)) putWallBehind(cells[row], &cells[row + 1]);
             if (mergedCharacters[static_cast<uint8_t>(code.ch)]) mergeCell(cells[row], left[row], cells[row + 1], row);
         }
     }
@@ -418,6 +541,7 @@ void LOADMAP(const std::string& path, TileMap& map, PLAYER& player, ENEMY (&enem
     buildCellTemplates();
     readCells(text, player, enemies);
     // Every cell is reset and the faces are merged (OPTIMIZEMAP) on the way.
+    findWalledCells();
     writeCells(map);
 
     player.startY = GETGROUND(player.startX, player.startY);

@@ -7,6 +7,7 @@
 #include "game/map_drawing.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "engine/core/numbers.h"
 #include "engine/graphics/primitives.h"
@@ -18,6 +19,9 @@
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
+// How far the glow of a dark item reaches past its outline and into it, in
+// world units.
+constexpr double itemGlowSpread = 4;
 
 void setQuad(BlockPart& part, double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3,
              double z3, double x4, double y4, double z4)
@@ -68,7 +72,10 @@ void blockParts(int32_t x, int32_t y, int32_t z, const TILE& tile, int32_t colum
     const bool solid = tile.solid != 0;
 
     if (tile.faceBack != -1) {
-        setQuad(addPart(parts, BlockPart::Back, tile.faceBack, tile.color, tile.blend), left, top, back, right, top,
+        // Behind an item (an orb, a life inside a back wall) the back face is
+        // the wall's, untinted by the item's colour.
+        const uint32_t colour = tile.item != 0 ? 0xFFFFFFFFu : tile.color;
+        setQuad(addPart(parts, BlockPart::Back, tile.faceBack, colour, tile.blend), left, top, back, right, top,
                 back, right, bottom, back, left, bottom, back);
     }
     if (tile.spriteFrame != -1) addPart(parts, BlockPart::Sprite, tile.spriteFrame, 0xFFFFFFFFu, 1);
@@ -88,7 +95,22 @@ void blockParts(int32_t x, int32_t y, int32_t z, const TILE& tile, int32_t colum
                         bottom - 1, 108);
             }
         }
-        setQuad(addPart(parts, BlockPart::Item, tile.itemFrame, tile.color, tile.blend), left - shrink,
+        uint32_t colour = tile.color;
+        if (tile.item != 0 && takesLightHalo(colour)) {
+            // A dark item (the dark-blue orb) would vanish into a dark sky or
+            // wall: it glows in a pale tint of itself just outside and just
+            // inside its outline, added to what lies behind, a little behind
+            // the item's plane, and is drawn opaque over that glow.
+            const uint32_t glow = lightHaloColour(colour);
+            for (double spread : {itemGlowSpread, -itemGlowSpread}) {
+                const double s = shrink + spread;
+                setQuad(addPart(parts, BlockPart::Glow, tile.itemFrame, glow, 3), left - s, top - s - lift, 102,
+                        right + s, top - s - lift, 102, right + s, bottom + s - lift, 102, left - s, bottom + s - lift,
+                        102);
+            }
+            colour |= 0xFF000000u;
+        }
+        setQuad(addPart(parts, BlockPart::Item, tile.itemFrame, colour, tile.blend), left - shrink,
                 top - shrink - lift, 101, right + shrink, top - shrink - lift, 101, right + shrink,
                 bottom + shrink - lift, 101, left - shrink, bottom + shrink - lift, 101);
     }

@@ -32,19 +32,19 @@ ViewCell viewCell(double camX, double camY, int32_t dx, int32_t dy);
 
 // One drawing call of a cell, in the order they are made.
 struct BlockPart {
-    enum Kind { Back, Sprite, Shadow, Item, Top, Bottom, Left, Right, Front } kind = Back;
+    enum Kind { Back, Sprite, Shadow, Glow, Item, Top, Bottom, Left, Right, Front } kind = Back;
     float corners[4][3] = {};   // quads: corner 1 takes the cell's top-left, 2 top-right, 3 bottom-right, 4 bottom-left
     int32_t frame = -1;
     uint32_t color = 0xFFFFFFFFu;
     int32_t blend = 1;
 };
-constexpr int32_t maxBlockParts = 9;
+constexpr int32_t maxBlockParts = 11;
 struct BlockParts {
     int32_t count = 0;
     BlockPart part[maxBlockParts];
 };
 // The calls DRAWBLOCK makes for a cell: its back face, spike-ball sprite,
-// item shadow and quad, and the faces of its box that can be seen from the
+// item shadow, the glow of a dark item and the item's quad, and the faces of its box that can be seen from the
 // camera. `frames` is the level's frame count (the bobbing clock), `shadow`
 // the shadows' tint.
 void blockParts(int32_t x, int32_t y, int32_t z, const TILE& tile, int32_t column, int32_t frames, uint32_t shadow,

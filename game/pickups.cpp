@@ -46,7 +46,10 @@ int32_t blueOf(uint32_t colour) { return static_cast<int32_t>(colour & 0xFFu); }
 
 void clearCell(TILE& cell)
 {
-    cell.texture = 0;
+    // An item inside a back wall leaves the wall it was drawn on, untinted.
+    if (cell.faceBack == -1) cell.texture = 0;
+    cell.itemFrame = -1;
+    cell.color = 0xFFFFFFFFu;
     cell.item = 0;
     cell.symbol = ' ';
 }
@@ -252,7 +255,8 @@ void openExitDoors()
             TILE& cell = cells[r];
             if (cell.symbol != 'k') continue;
             cell.texture = tilesTexture;
-            cell.faceTop = cell.faceBottom = cell.faceLeft = cell.faceRight = cell.faceFront = cell.faceBack = -1;
+            // A door inside a back wall keeps the wall behind it.
+            cell.faceTop = cell.faceBottom = cell.faceLeft = cell.faceRight = cell.faceFront = -1;
             cell.itemFrame = frameExitDoor;
             cell.item = 1;
         }

@@ -5,7 +5,9 @@
 // with (kept as the fixture tests/fixtures/classic1.map) compared with the
 // committed picture tests/reference/level1.png, and that level played to its
 // door with the sky taking the colours of the orb and the key (the pictures
-// are left in the build folder as level1_*.png).
+// are left in the build folder as level1_*.png), and the contrast of the
+// pop-ups and the HUD against every sky, wall and block they can stand on
+// (readable_*.png).
 //
 // VOKRI_UPDATE_REFERENCE=1 writes the picture instead of comparing with it.
 #include <GL/gl.h>
@@ -13,6 +15,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -29,17 +32,19 @@
 #include "engine/core/frame_pacing.h"
 #include "engine/screens/fades.h"
 #include "engine/graphics/sprites.h"
+#include "engine/graphics/text.h"
 #include "engine/platform/window.h"
 #include "engine/graphics/quads.h"
 #include "game/game_state.h"
 #include "game/level_colours.h"
 #include "game/level_loop.h"
+#include "game/hud.h"
 #include "game/level_map.h"
 #include "game/map_drawing.h"
 #include "game/message_panel.h"
 #include "game/messages.h"
-#include "game/messages.h"
 #include "game/media.h"
+#include "game/pickups.h"
 #include "game/player.h"
 #include "replay.h"
 
@@ -462,6 +467,229 @@ TEST_F(LevelDrawing, HudShowsTheFiguresOfThePlay)
     EXPECT_GT(countWhere(popUp, 200, 170, 320, 210, red), 100);
     EXPECT_GT(countWhere(popUp, 300, 170, 460, 210, white), 200);
     messageBox = MESSAGEBOX{};
+}
+
+// The relative luminance of a pixel (sRGB), 0 for black to 1 for white.
+double luminance(uint32_t rgb)
+{
+    auto linear = [](uint32_t channel) {
+        const double c = (channel & 0xFF) / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(rgb >> 16) + 0.7152 * linear(rgb >> 8) + 0.0722 * linear(rgb);
+}
+
+// Which pixels of the screen are letters: 1 for a letter, 0 for the rest.
+using LetterMask = std::vector<char>;
+
+// The letters of a text where the font puts them: the text alone, printed
+// plainly in green on black at that place and size.
+LetterMask lettersOfPrint(const std::string& text, float x, float y, float scale)
+{
+    ZENT_CLS(0, 0, 0, 255);
+    ZENT_CAMERA(0, 0, 0, 0, 0, 0, 0);
+    ZENT_PRINT(x, y, 0, text, scale, scale, 1, 1, 0xFF00FF00u, -1, 0, 0);
+    const std::vector<uint32_t> printed = readScreen();
+    LetterMask letters(printed.size(), 0);
+    for (size_t i = 0; i < printed.size(); i++) letters[i] = (printed[i] >> 8 & 0xFF) > 0xC0;
+    return letters;
+}
+
+// The letters of a colour that a drawing added to a frame, inside a box:
+// the pixels it changed to (nearly) that colour.
+LetterMask lettersOfColour(const std::vector<uint32_t>& shown, const std::vector<uint32_t>& bare, uint32_t colour,
+                           int left, int top, int right, int bottom)
+{
+    LetterMask letters(shown.size(), 0);
+    for (int y = top; y < bottom; y++) {
+        for (int x = left; x < right; x++) {
+            const size_t i = static_cast<size_t>(y * screenWidth + x);
+            bool near = shown[i] != bare[i];
+            for (int shift : {0, 8, 16}) {
+                near = near && std::abs(int(shown[i] >> shift & 0xFF) - int(colour >> shift & 0xFF)) <= 24;
+            }
+            letters[i] = near;
+        }
+    }
+    return letters;
+}
+
+// How a text reads in a captured frame: the contrast ratio, (lighter + 0.05)
+// / (darker + 0.05), of the average luminance of its letters' pixels and that
+// of every other pixel within `reach` of a letter: what borders the letters.
+struct TextContrast {
+    int letterPixels = 0;
+    double ratio = 0;
+};
+
+TextContrast textContrast(const std::vector<uint32_t>& shown, const LetterMask& letters, int reach)
+{
+    TextContrast result;
+    double letterLight = 0, borderLight = 0;
+    int borderPixels = 0;
+    for (int y = 0; y < screenHeight; y++) {
+        for (int x = 0; x < screenWidth; x++) {
+            const size_t i = static_cast<size_t>(y * screenWidth + x);
+            if (letters[i]) {
+                result.letterPixels++;
+                letterLight += luminance(shown[i]);
+                continue;
+            }
+            bool borders = false;
+            for (int dy = -reach; dy <= reach && !borders; dy++) {
+                for (int dx = -reach; dx <= reach && !borders; dx++) {
+                    const int nx = x + dx, ny = y + dy;
+                    borders = nx >= 0 && ny >= 0 && nx < screenWidth && ny < screenHeight &&
+                              letters[static_cast<size_t>(ny * screenWidth + nx)];
+                }
+            }
+            if (!borders) continue;
+            borderPixels++;
+            borderLight += luminance(shown[i]);
+        }
+    }
+    if (result.letterPixels == 0 || borderPixels == 0) return result;
+    const double a = letterLight / result.letterPixels, b = borderLight / borderPixels;
+    result.ratio = (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+    return result;
+}
+
+// Where the text of play can stand: the skies a level goes through and the
+// wall and blocks of a map (columns 1-30 back wall, 31-60 blocks, open
+// beyond).
+struct Backdrop {
+    const char* name;
+    const char* collected;   // the letters taken in this order; they colour the sky
+    double camX, camY;
+};
+constexpr double overWall = 15 * 32, overBlocks = 45 * 32, overSky = 200 * 32;
+const Backdrop backdrops[] = {
+    {"black sky", "", overSky, 6 * 32},
+    {"dark-blue sky", "D", overSky, 6 * 32},
+    {"red and dark-blue sky", "RD", overSky, 6 * 32},
+    {"sky of every colour", "ROYGBPD", overSky, 6 * 32},
+    {"white sky", "RKD", overSky, 6 * 32},
+    {"back wall", "D", overWall, 6 * 32},
+    {"blocks", "D", overBlocks, 6 * 32},
+    {"blocks under a white sky", "RK", overBlocks, 6 * 32},
+};
+
+class TextReadability : public LevelDrawing {
+protected:
+    void SetUp() override
+    {
+        LevelDrawing::SetUp();
+        if (IsSkipped()) return;
+        loadMedia(VOKRI_GAME_DIR);
+        const std::string path = std::string(VOKRI_BUILD_DIR) + "/readability.map";
+        std::string text;
+        for (int row = 1; row <= 12; row++) text += std::string(30, '\'') + std::string(30, '#') + "\n";
+        std::ofstream(path) << text;
+        seedGameRandom(1);
+        player = PLAYER{};
+        prepareLevel(path);
+        ZENT_CLEARPARTICLES();
+    }
+
+    // Takes the letters one by one as play does, which colours the sky, and
+    // puts the camera over the backdrop.
+    static void setBackdrop(const Backdrop& backdrop)
+    {
+        skyColor = 0xFF000000u;
+        starColor = 0x7F000000u;
+        player.collected.clear();
+        for (const char* letter = backdrop.collected; *letter; letter++) {
+            player.collected += *letter;
+            updateLevelColours(player);
+        }
+        player.camX = backdrop.camX;
+        player.camY = backdrop.camY;
+        player.x = -1000;   // the ball out of the picture
+        skyScroll = 0.3;
+    }
+
+    // The frame without the HUD and the pop-up, then with `text` drawn over it.
+    template <typename Text>
+    static void capture(Text text, std::vector<uint32_t>& bare, std::vector<uint32_t>& shown)
+    {
+        auto scene = [] {
+            ZENT_CLS(0, 0, 0, 255);
+            const double scroll = skyScroll;
+            drawBackground(player.camX, player.camY, 0);
+            skyScroll = scroll;
+            ZENT_CAMERA(0, 0, 0, 0, 0, 0, 0);
+            DRAWMAP(player.camX, player.camY);
+        };
+        scene();
+        bare = readScreen();
+        scene();
+        text();
+        shown = readScreen();
+    }
+};
+
+TEST_F(TextReadability, PopUpsReadOnEverySkyAndBlock)
+{
+    // Each message at full size; the letters of its coloured layer, then of
+    // its white one.
+    struct Message {
+        const char* text;
+        const char* shade;
+        uint32_t colour;
+    };
+    const Message messages[] = {
+        {"DARK BLUE            ", "          is released", CHAR2COLOR('d')},
+        {"Checkpoint", "          ", 0xFF7F7F7Fu},
+    };
+    for (const Message& message : messages) {
+        const LetterMask layers[] = {lettersOfPrint(message.text, 0, -5, 0.75f),
+                                     lettersOfPrint(message.shade, 0, -5, 0.75f)};
+        for (const Backdrop& backdrop : backdrops) {
+            setBackdrop(backdrop);
+            std::vector<uint32_t> bare, shown;
+            capture(
+                [&] {
+                    setMessage(message.text, message.shade, message.colour, 200);
+                    messageBox.messageAlpha = 255;
+                    drawPopUp();
+                },
+                bare, shown);
+            if (message.colour == CHAR2COLOR('d')) {
+                writePicture(std::string(VOKRI_BUILD_DIR) + "/readable_" + backdrop.name + ".png", shown);
+            }
+            for (const LetterMask& letters : layers) {
+                const TextContrast contrast = textContrast(shown, letters, 2);
+                if (contrast.letterPixels == 0) continue;   // a layer of spaces
+                const std::string what = std::string(&letters == layers ? message.text : message.shade) +
+                                         " over the " + backdrop.name;
+                EXPECT_GE(contrast.ratio, 3.0) << what;
+            }
+        }
+    }
+    messageBox = MESSAGEBOX{};
+}
+
+TEST_F(TextReadability, HudReadsOnEverySkyAndBlock)
+{
+    for (const Backdrop& backdrop : backdrops) {
+        setBackdrop(backdrop);
+        player.score = 12345;
+        player.lives = 3;
+        levelFrames = 3600;
+        hudBlend = player.collected.empty() ? 0 : 1;
+        std::vector<uint32_t> bare, shown;
+        capture([] { drawHud(player); }, bare, shown);
+        // The titles and figures in white; the dark-blue letter in its slot.
+        const TextContrast figures = textContrast(shown, lettersOfColour(shown, bare, 0xFFFFFFu, 0, 0, 500, 40), 2);
+        EXPECT_GT(figures.letterPixels, 300) << backdrop.name;
+        EXPECT_GE(figures.ratio, 3.0) << "the HUD's figures over the " << backdrop.name;
+        const size_t slot = player.collected.find('D');
+        if (slot == std::string::npos) continue;
+        const TextContrast letter =
+            textContrast(shown, lettersOfPrint(hudItemSlot('D', static_cast<int32_t>(slot) + 1), 0, -99, 0.5f), 2);
+        EXPECT_GT(letter.letterPixels, 10) << backdrop.name;
+        EXPECT_GE(letter.ratio, 3.0) << "the dark-blue letter over the " << backdrop.name;
+    }
 }
 
 TEST_F(LevelDrawing, PictureOnShowIsCapturedForTheMenus)

@@ -210,9 +210,10 @@ void expectSaneMap()
 TEST_F(LevelMap, EveryCharacterMakesItsCell)
 {
     // One row without a line end: nothing is merged, every cell is as the
-    // table makes it.
+    // table makes it. A dormant block after each keeps items from lying
+    // inside the back wall.
     std::string row;
-    for (const auto& [ch, cell] : characterTable()) row += ch;
+    for (const auto& [ch, cell] : characterTable()) row += std::string(1, ch) + "r";
     const std::string others("~Z\x01\x7F\xFF", 5);
     loadPlain(row + others);
     ASSERT_EQ(mapWidth, 1);
@@ -517,6 +518,95 @@ TEST_F(LevelMap, FaceMergingAgainAfterCellsBecomeGround)
     EXPECT_EQ(levelMap[3][1].faceLeft, -1);
 }
 
+// Items inside the back wall, as the rule reads: an item whose row is closed
+// on both sides by the wall or a block (the wall at least once), looking past
+// items and past a single gap that has an item beyond it; and a gap between
+// two such items. `at(column, row)` gives a cell's character.
+bool showsThrough(char ch) { return ch != 0 && std::string(".=*m+kKROYGBDP").find(ch) != std::string::npos; }
+bool blankCell(char ch) { return cellOf(ch).texture == 0 && cellOf(ch).item == 0; }
+
+template <typename At>
+int lookAlong(At at, int32_t column, int32_t row, int32_t dc)   // 0 open, 1 a block, 2 the wall
+{
+    bool gap = false;
+    for (;;) {
+        column += dc;
+        if (column < 1 || column > 1000) return 0;
+        const char ch = at(column, row);
+        if (gap && !showsThrough(ch)) return 0;
+        if (ch == '\'') return 2;
+        if (cellOf(ch).solid) return 1;
+        if (showsThrough(ch)) {
+            gap = false;
+        } else if (blankCell(ch)) {
+            gap = true;
+        } else {
+            return 0;
+        }
+    }
+}
+
+bool closesBoth(int a, int b) { return a != 0 && b != 0 && (a == 2 || b == 2); }
+
+template <typename At>
+bool walledItem(At at, int32_t column, int32_t row)
+{
+    if (column < 1 || column > 1000 || row < 1 || row > 1000 || !showsThrough(at(column, row))) return false;
+    return closesBoth(lookAlong(at, column, row, -1), lookAlong(at, column, row, 1));
+}
+
+template <typename At>
+bool walledCell(At at, int32_t column, int32_t row)
+{
+    if (walledItem(at, column, row)) return true;
+    if (!blankCell(at(column, row))) return false;
+    return walledItem(at, column - 1, row) && walledItem(at, column + 1, row);
+}
+
+TEST_F(LevelMap, ItemsInsideABackWallAreDrawnOverIt)
+{
+    struct Case {
+        const char* text;
+        int32_t column, row;
+        bool walled;
+    };
+    const Case cases[] = {
+        {"'.'\n", 2, 1, true},
+        {"'D'\n", 2, 1, true},
+        {"'. . .'\n", 3, 1, true},          // a gap between dots
+        {"'.K=m'\n", 4, 1, true},           // items side by side
+        {"###.'''\n", 4, 1, true},          // a block closes one side
+        {"'.  .\n", 2, 1, false},           // two gaps: an opening
+        {"'. '\n", 2, 1, false},            // so is a gap with no item beyond it
+        {"'. '\n", 3, 1, false},
+        {"'.  .\n", 3, 1, false},           // nor is the gap walled
+        {"###.###\n", 4, 1, false},         // blocks without the wall
+        {"'.\n", 2, 1, false},              // open where its line ends
+        {"'''\n' '\n'''\n", 2, 2, false},  // a hole in a wall with no item stays
+        {"'''\n.=.\n###\n", 2, 2, false},   // a ladder from a wall down to the floor
+        {"'+'\n", 2, 1, true},              // a checkpoint shows the wall
+        {"'k'\n", 2, 1, true},              // so does the door until the key opens it
+        {"'x'\n", 2, 1, false},             // the start is no item
+    };
+    for (const Case& c : cases) {
+        loadPlain(c.text);
+        const TILE& cell = levelMap[c.column][c.row];
+        EXPECT_EQ(cell.faceBack, c.walled ? 15 : -1) << c.text;
+        if (!c.walled) continue;
+        EXPECT_EQ(cell.texture, tiles) << c.text;
+        // What the cell shows in front of the wall stays as it was.
+        EXPECT_EQ(cell.itemFrame, cellOf(cell.symbol).itemFrame) << c.text;
+        EXPECT_EQ(cell.color, cellOf(cell.symbol).color) << c.text;
+        EXPECT_EQ(cell.item, cellOf(cell.symbol).item) << c.text;
+    }
+
+    // The wall behind an item lies as deep as a wall in its place would:
+    // as the cell below it, here a deep block, and so does the wall above.
+    loadPlain("'''\n'.'\n%%%\n\n");
+    EXPECT_EQ(levelMap[2][2].depth, 128);
+    EXPECT_EQ(levelMap[2][1].depth, 128);
+}
+
 // The loader as its rules read, cell by cell in reading order, on a map of
 // its own: the loader under test must give the same map.
 struct ReferenceLevel {
@@ -560,12 +650,26 @@ void loadReference(const std::string& text, ReferenceLevel& level)
             }
         }
     }
+    // The back wall behind items inside it.
+    std::vector<uint8_t> walled(1001 * 1001, 0);
+    auto symbolAt = [&](int32_t column, int32_t row) { return level.at(column, row).symbol; };
+    for (int32_t column = 1; column <= 1000; column++) {
+        for (int32_t row = 1; row <= 1000; row++) {
+            if (!walledCell(symbolAt, column, row)) continue;
+            walled[static_cast<size_t>(column) * 1001 + row] = 1;
+            TILE& c = level.at(column, row);
+            c.texture = tiles;
+            c.faceBack = 15;
+        }
+    }
+    auto isWalled = [&](int32_t column, int32_t row) { return walled[static_cast<size_t>(column) * 1001 + row] != 0; };
+
     for (int32_t row = level.height - 1; row >= 1; row--) {
         for (int32_t column = 2; column <= level.width - 1; column++) {
             TILE& c = level.at(column, row);
             TILE& l = level.at(column - 1, row);
             TILE& u = level.at(column, row + 1);
-            if (c.symbol == '\'') c.depth = u.depth;
+            if (c.symbol == '\'' || isWalled(column, row)) c.depth = u.depth;
             if (std::string("roygbdp").find(c.symbol) != std::string::npos && c.symbol != 0) {
                 if (l.symbol == c.symbol) c.faceLeft = -1;
                 if (u.symbol == c.symbol) c.faceBottom = -1;

@@ -27,7 +27,8 @@ TILE groundBlock()
 
 std::string kinds(const BlockParts& parts)
 {
-    static const char* const names[] = {"back", "sprite", "shadow", "item", "top", "bottom", "left", "right", "front"};
+    static const char* const names[] = {"back",   "sprite", "shadow", "glow", "item",
+                                         "top",    "bottom", "left",   "right", "front"};
     std::string text;
     for (int32_t i = 0; i < parts.count; i++) {
         if (!text.empty()) text += " ";
@@ -223,6 +224,51 @@ TEST(MapDrawing, ItemsBobAndCastShadows)
     EXPECT_EQ(look.width, 32);
     EXPECT_EQ(look.lift, 0);
     EXPECT_FALSE(look.shadow);
+}
+
+TEST(MapDrawing, DarkItemsGlowAndWallsBehindItemsAreUntinted)
+{
+    // The dark-blue orb inside a back wall: the wall in its own colours, a
+    // pale glow just outside and just inside the ring, added behind the
+    // item's plane, and the orb itself opaque.
+    TILE orb;
+    orb.texture = tiles;
+    orb.itemFrame = 41;
+    orb.item = 1;
+    orb.symbol = 'D';
+    orb.color = 0x7F0000DFu;
+    orb.faceBack = 15;
+    BlockParts parts;
+    blockParts(0, 0, 0, orb, 4, 0, 0xFF000000u, parts);
+    ASSERT_EQ(kinds(parts), "back glow glow item");
+    EXPECT_EQ(parts.part[0].color, 0xFFFFFFFFu);
+    const BlockPart& item = parts.part[3];
+    EXPECT_EQ(item.color, 0xFF0000DFu);
+    const double itemWidth = item.corners[1][0] - item.corners[0][0];
+    std::vector<double> glowWidths;
+    for (int i : {1, 2}) {
+        const BlockPart& glow = parts.part[i];
+        EXPECT_EQ(glow.blend, 3);
+        EXPECT_EQ(glow.color >> 24, 0x7Fu);
+        // Pale: every channel well lit, blue the most.
+        EXPECT_GT(glow.color >> 16 & 0xFF, 0xB0u);
+        EXPECT_GT(glow.color & 0xFF, glow.color >> 16 & 0xFF);
+        EXPECT_GT(glow.corners[0][2], item.corners[0][2]);
+        EXPECT_LT(glow.corners[0][2], 100 + 32 + 0.5);   // before the wall
+        glowWidths.push_back(glow.corners[1][0] - glow.corners[0][0]);
+        // Centred on the item as it bobs.
+        EXPECT_NEAR(glow.corners[0][1] + glow.corners[2][1], item.corners[0][1] + item.corners[2][1], 1e-4);
+    }
+    EXPECT_GT(glowWidths[0], itemWidth + 4);
+    EXPECT_LT(glowWidths[1], itemWidth - 4);
+
+    // Bright items keep their one quad and colour: the red orb, a life.
+    for (uint32_t colour : {0x7FFF0000u, 0xFFFF1F1Fu, 0xFFFFFFFFu}) {
+        orb.color = colour;
+        blockParts(0, 0, 0, orb, 4, 0, 0xFF000000u, parts);
+        EXPECT_EQ(kinds(parts), "back item") << std::hex << colour;
+        EXPECT_EQ(parts.part[1].color, colour);
+    }
 }
 
 TEST(MapDrawing, SpikeBallIsASpriteBetweenBackAndItem)

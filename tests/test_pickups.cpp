@@ -58,6 +58,26 @@ TEST_F(PickupTest, OrbsAndKeyScoreOneHundredPerLetterCollected)
     EXPECT_EQ(door.faceTop, -1);
 }
 
+TEST_F(PickupTest, ItemsTakenInsideABackWallLeaveTheWall)
+{
+    load({"''''''''", "'D.mK'k'", "########"});
+    for (int32_t column : {2, 3, 4, 5}) {
+        ASSERT_EQ(cell(column, 2).faceBack, 15) << column;
+        standAt(column, 2);
+        takePickup(player);
+        const TILE& taken = cell(column, 2);
+        EXPECT_EQ(taken.item, 0) << column;
+        EXPECT_EQ(taken.texture, tiles) << column;
+        EXPECT_EQ(taken.faceBack, 15) << column;
+        EXPECT_EQ(taken.itemFrame, -1) << column;
+        EXPECT_EQ(taken.color, 0xFFFFFFFFu) << column;   // the wall, not the orb's tint
+    }
+    EXPECT_EQ(player.collected, "DK");
+    // The door opens in front of its wall.
+    EXPECT_EQ(cell(7, 2).itemFrame, 43);
+    EXPECT_EQ(cell(7, 2).faceBack, 15);
+}
+
 TEST_F(PickupTest, SameOrbTwiceAddsNoLetterAndScoresTheUnchangedLengthAgain)
 {
     load({" RRO", "####"});

@@ -237,13 +237,14 @@ bool drawLevelPicture(const std::string& mapPath, const LevelPlay* play, const s
             const int32_t x = left(column), y = top(row);
             if (tile.symbol == 'x') starts.push_back({column, row});
             if (tile.symbol == '+') checkpoints.push_back({column, row});
+            // The back face first, untinted: an item inside a wall is drawn over it.
+            if (tile.texture != 0) tiles.draw(canvas, tile.faceBack, x, y, 0xFFFFFFFFu);
             if (tile.symbol == 'k') {
                 doors.push_back({column, row});
                 tiles.draw(canvas, frameExitDoor, x, y, 0xFFFFFFFFu);
                 continue;
             }
             if (tile.texture == 0) continue;
-            tiles.draw(canvas, tile.faceBack, x, y, tile.color);
             if (tile.faceFront >= 0) {
                 tiles.draw(canvas, tile.faceFront, x, y, tile.color);
             } else if (tile.itemFrame >= 0) {
