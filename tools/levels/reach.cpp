@@ -425,6 +425,9 @@ ReachResult exploreLevel(const std::string& mapPath, const std::string& text, co
         };
         reportTraps(exploration.states(), places, how, confirm, result.findings);
     }
+    std::stable_sort(result.findings.begin(), result.findings.end(), [](const LevelFinding& a, const LevelFinding& b) {
+        return a.line != b.line ? a.line < b.line : a.column < b.column;
+    });
     result.seconds = secondsSince(start);
     return result;
 }
