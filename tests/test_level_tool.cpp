@@ -285,7 +285,7 @@ TEST_F(LevelTool, ReachProofFindsUnreachableItemsAndTraps)
     EXPECT_FALSE(result.complete);
     EXPECT_EQ(result.states, 50);
     ASSERT_FALSE(result.findings.empty());
-    EXPECT_EQ(formatFinding("L", result.findings.back()),
+    EXPECT_EQ(formatFinding("L", result.findings.front()),
               "L:1:1: error: the reach search stopped at its 50 states after 50 states: what it did not reach is "
               "not proven unreachable");
 
