@@ -233,6 +233,11 @@ build_fuzzers() {
 # fuzz/corpus/<target>/ by a long run; larger ones would swell the repository
 # and slow every short run for little.
 FUZZ_KEEP_BYTES=${FUZZ_KEEP_BYTES:-4096}
+# An input that runs longer than this (in seconds of the clock) counts as a
+# hang. A long run is often left to a shared machine at the lowest priority,
+# where an input of a tenth of a second can wait many seconds for the
+# processor; a true hang runs on for ever all the same.
+FUZZ_TIMEOUT=${FUZZ_TIMEOUT:-60}
 
 # fuzz_long <minutes> [targets...]: each target (all by default) in turn for
 # that long, from a copy of its seeds; a crash stops the run and leaves the
@@ -254,7 +259,7 @@ fuzz_long() {
     mkdir -p "fuzz/corpus/$name"
     cp -r "fuzz/corpus/$name/." "$work/"
     echo "Fuzzing $name for $minutes minute(s)"
-    if ! "$target" -max_total_time=$((minutes * 60)) -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
+    if ! "$target" -max_total_time=$((minutes * 60)) -rss_limit_mb=2048 -timeout="$FUZZ_TIMEOUT" -print_final_stats=1 \
       -artifact_prefix="$findings/$name-" "$work" >"$log" 2>&1; then
       tail -n 60 "$log"
       rm -rf "$work" "$small"
@@ -263,7 +268,7 @@ fuzz_long() {
     fi
     grep -E '^(#[0-9]+[[:space:]]+(INITED|DONE)|Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$log" | tail -n 4
     find "$work" -type f -size -$((FUZZ_KEEP_BYTES + 1))c -exec cp {} "$small/" \;
-    "$target" -merge=1 -rss_limit_mb=2048 -timeout=10 "fuzz/corpus/$name" "$small" >"$log.merge" 2>&1 ||
+    "$target" -merge=1 -rss_limit_mb=2048 -timeout="$FUZZ_TIMEOUT" "fuzz/corpus/$name" "$small" >"$log.merge" 2>&1 ||
       { tail -n 20 "$log.merge"; rm -rf "$work" "$small"; return 1; }
     grep -E 'MERGE-OUTER: [0-9]+ new files' "$log.merge" || true
     rm -rf "$work" "$small"

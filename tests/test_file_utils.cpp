@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -194,7 +195,11 @@ TEST_F(FileUtils, ReplacingWriterRefusesWhatIsNotAPlainFile)
 {
     ASSERT_EQ(mkfifo((folder + "/pipe").c_str(), 0644), 0);
     ASSERT_EQ(mkdir((folder + "/folder").c_str(), 0755), 0);
-    ASSERT_EQ(symlink("/dev/full", (folder + "/full").c_str()), 0);
+    // A device of its own where the test may make one (as root, where a wrong
+    // write could take the system's own with it), a link to the system's otherwise.
+    if (mknod((folder + "/full").c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
+        ASSERT_EQ(symlink("/dev/full", (folder + "/full").c_str()), 0);
+    }
     ASSERT_EQ(symlink((folder + "/pipe").c_str(), (folder + "/link").c_str()), 0);
     writeFile(folder + "/plain", "old");
     ASSERT_EQ(symlink((folder + "/plain").c_str(), (folder + "/to_plain").c_str()), 0);
@@ -220,7 +225,7 @@ TEST_F(FileUtils, ReplacingWriterRefusesWhatIsNotAPlainFile)
         }
     }
     struct stat info {};
-    EXPECT_TRUE(stat("/dev/full", &info) == 0 && S_ISCHR(info.st_mode));
+    EXPECT_TRUE(stat((folder + "/full").c_str(), &info) == 0 && S_ISCHR(info.st_mode));
     EXPECT_TRUE(lstat((folder + "/pipe").c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
     EXPECT_TRUE(lstat((folder + "/folder").c_str(), &info) == 0 && S_ISDIR(info.st_mode));
     EXPECT_TRUE(lstat((folder + "/to_plain").c_str(), &info) == 0 && S_ISLNK(info.st_mode));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <functional>
@@ -28,7 +29,12 @@ protected:
         ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0644), 0);
         ASSERT_EQ(mkdir((dir + "/folder").c_str(), 0755), 0);
         ASSERT_EQ(symlink("/dev/zero", (dir + "/zero").c_str()), 0);
-        ASSERT_EQ(symlink("/dev/full", (dir + "/full").c_str()), 0);
+        // A device that fails every write: a node of its own where the test
+        // may make one (as root, where a wrong write could take the system's
+        // own with it), a link to the system's otherwise.
+        if (mknod((dir + "/full").c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
+            ASSERT_EQ(symlink("/dev/full", (dir + "/full").c_str()), 0);
+        }
     }
     void TearDown() override { removeTree(dir); }
 
@@ -87,11 +93,11 @@ TEST_F(HostileInput, ToolFilesThatAreNotPlainFiles)
         {"level from a pipe", {"replay", dir + "/pipe", play}, 2, dir + "/pipe: not a regular file\n"},
         // A picture written to a device or a folder: refused, and the device
         // or the folder stays.
-        {"picture to /dev/full",
+        {"picture to a full device",
          {"picture", map, "-o", dir + "/full"},
          2,
          "cannot write " + dir + "/full: Not a plain file",
-         [&] { EXPECT_TRUE(isCharacterDevice("/dev/full")); }},
+         [&] { EXPECT_TRUE(isCharacterDevice(dir + "/full")); }},
         {"picture to a folder",
          {"picture", map, "-o", dir + "/folder"},
          2,
