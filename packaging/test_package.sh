@@ -89,7 +89,9 @@ appstreamcli validate --no-net --override=cid-desktopapp-is-not-rdns=info "$meta
 
 game=/usr/lib/games/vokri
 [ "$(readlink -f /usr/games/vokri)" = "$game/vokri" ] || fail "/usr/games/vokri does not lead to the game"
-for file in vokri tremblo lib32/libtremblo.so vokri.png; do [ -f "$game/$file" ] || fail "$game/$file is missing"; done
+[ "$(readlink -f /usr/games/vokri-level)" = "$game/vokri-level" ] ||
+  fail "/usr/games/vokri-level does not lead to the level toolkit"
+for file in vokri tremblo vokri-level lib32/libtremblo.so vokri.png; do [ -f "$game/$file" ] || fail "$game/$file is missing"; done
 for size in 32 48 64 128 256; do
   icon=/usr/share/icons/hicolor/${size}x${size}/apps/vokri.png
   [ "$(od -An -tx1 -j16 -N8 "$icon" | tr -d ' \n')" = "$(printf '%08x%08x' "$size" "$size")" ] ||
@@ -97,7 +99,9 @@ for size in 32 48 64 128 256; do
 done
 diff <(cd "$build/vokri" && find data music -type f ! -name '.*' | sort) <(cd "$game" && find data music -type f | sort) ||
   fail "the installed data/ and music/ differ from the game folder's"
-man --warnings -l /usr/share/man/man6/vokri.6.gz 2>&1 >/dev/null | { ! grep . ; } || fail "the manual page has faults"
+for page in vokri vokri-level; do
+  man --warnings -l "/usr/share/man/man6/$page.6.gz" 2>&1 >/dev/null | { ! grep . ; } || fail "the manual page $page.6 has faults"
+done
 grep -q "X11" /usr/share/doc/vokri/copyright || fail "the copyright file lacks the fonts' licence"
 
 step "A player"
@@ -151,6 +155,11 @@ until_logged() {
 }
 # A map's own line that the level load writes to the debug log.
 map_line() { sed -n 2p "$1" | tr -d '\r'; }
+
+step "The level toolkit as a player's command"
+runuser -u "$player" -- env -i HOME="$home" PATH=/usr/games:/usr/bin:/bin \
+  vokri-level check "$game/data/1.map" >"$work/check.log" 2>&1 ||
+  { cat "$work/check.log"; fail "vokri-level check of the installed level 1 failed"; }
 
 step "The installed game, started by the menu entry's command"
 command=$(sed -n 's/^Exec=//p' "$desktop")
