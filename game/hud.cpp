@@ -35,8 +35,17 @@ bool hasGlyphs(const std::string& text)
 
 void hudText(float x, float y, const std::string& text, int32_t centred, uint32_t colour)
 {
-    drawTextHalo(x, y, text, hudScale, centred, hudBlend, colour);
-    printOverHalo(x, y, text, hudScale, centred, hudBlend, colour);
+    if (takesLightHalo(colour)) {
+        drawTextHalo(x, y, text, hudScale, centred, hudBlend, colour);
+        printOverHalo(x, y, text, hudScale, centred, hudBlend, colour);
+        return;
+    }
+    // NOTE: a bright text has the font's dark rim; a shadow one font pixel
+    // down and to the right deepens it where the eye looks for it. A whole
+    // halo around every figure would cost the frame many more text runs.
+    ZENT_PRINT(x + hudScale, y + hudScale, 0, text, hudScale, hudScale, centred, hudBlend, colour & 0xFF000000u, -1,
+               0, 0);
+    ZENT_PRINT(x, y, 0, text, hudScale, hudScale, centred, hudBlend, colour, -1, 0, 0);
 }
 
 // A half-size item of the tile sheet, as in the level but turned to the viewer.
