@@ -80,14 +80,5 @@ uint64_t reachStateKey()
     // In the air the ball turns all the time; only on the ground does its
     // roll change what it does next.
     hash = mix(hash, p.y >= p.groundY ? (p.roll > 0) - (p.roll < 0) : 2);
-    const int32_t inUse = std::clamp(enemyCount, 0, maxEnemies);
-    for (int32_t i = 1; i <= inUse; i++) {
-        const ENEMY& enemy = enemies[i];
-        if (enemy.kind == 0 || std::fabs(enemy.x - p.x) > 320 || std::fabs(enemy.y - p.y) > 240) continue;
-        hash = mix(hash, i);
-        hash = mix(hash, roundToInt(enemy.x / 32));
-        hash = mix(hash, roundToInt(enemy.y / 32));
-        hash = mix(hash, enemy.dir);
-    }
     return hash;
 }

@@ -29,7 +29,9 @@ uint64_t stateKey();
 
 // The key of the reach proof: the solver's, coarser (half a cell of place,
 // whole units of speed sideways, four of rising or falling, whether the ball
-// spins on the ground rather than how far), so that a whole level's states
-// can be tried. The cells the ball touches are followed frame by frame all
-// the same.
+// spins on the ground rather than how far) and without the enemies, so that
+// a whole level's states can be tried: with the walkers' and bouncers'
+// places in it the states of a level with enemies grow past any bound. The
+// state kept for a key carries its enemies as they were; the cells the ball
+// touches are followed frame by frame all the same.
 uint64_t reachStateKey();
