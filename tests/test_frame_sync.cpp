@@ -294,13 +294,15 @@ TEST_F(FrameSync, WaitKeyReleaseAndKeyPause)
     ZENT_WAITKEYRELEASE();   // nothing held: one frame
     EXPECT_EQ(engine.totalFrames, before + 1);
 
-    // Each waiting key costs one more frame: the test takes one key per frame.
-    ASSERT_TRUE(xdotool({"type", "abc"}));
+    // Waiting keys cost one frame however many there are: the first frame
+    // empties the buffer, the next finds it empty. (Taking one a frame, the
+    // keys a stretch of play leaves there held a pause menu back for seconds.)
+    ASSERT_TRUE(xdotool({"type", "abcdefghijklmnopqrstuvwxyz"}));
     ASSERT_TRUE(framesUntil([] { return engine.mouseButtons == 0; }, 10));
     for (int i = 0; i < 10; i++) ZENT_SYNC(0);
     before = engine.totalFrames;
     ZENT_WAITKEYRELEASE();
-    EXPECT_EQ(engine.totalFrames, before + 4);
+    EXPECT_EQ(engine.totalFrames, before + 2);
 
     // ZENT_KEYPAUSE returns once a key came and went again.
     ASSERT_EQ(system(("(sleep 0.5; /usr/bin/xdotool key space) >/dev/null 2>&1 &")), 0);

@@ -137,6 +137,20 @@ TEST_F(MenuTest, HeldDirectionRepeatsEveryFifteenFramesAndWraps)
     EXPECT_EQ(menuSelection, 3);
 }
 
+TEST_F(MenuTest, DirectionHeldAsTheListOpensWaitsToBeLetGo)
+{
+    // Down held (looking below) when the pause came: the highlight stays.
+    players[1].axis[2] = 1;
+    for (int i = 0; i < 40; i++) ASSERT_EQ(step(1), 0);
+    EXPECT_EQ(menuSelection, 1);
+    players[1].axis[2] = 0;
+    step();
+    players[1].axis[2] = 1;
+    step();
+    EXPECT_EQ(menuSelection, 2);
+    players[1].axis[2] = 0;
+}
+
 TEST_F(MenuTest, CancelAndPointer)
 {
     open(3);

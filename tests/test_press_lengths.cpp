@@ -197,7 +197,9 @@ TEST_P(PressLengths, HowToPlayTurnsOnePageAPress)
             failures.push_back("the screen never came up");
             return;
         }
-        platformSleep(200);
+        // Presses count from the screen's first frames on.
+        const int64_t shown = frames();
+        waitFor([shown] { return frames() > shown + 10; });
         for (double seconds : pressSeconds) {
             for (auto [key, page] : {std::pair<const char*, int32_t>{"Right", 2}, {"Left", 1}}) {
                 hold(key, seconds);
@@ -217,8 +219,10 @@ TEST_P(PressLengths, HowToPlayTurnsOnePageAPress)
 // The level select's number moves one step a push, however long it is held.
 TEST_P(PressLengths, NumberPickerStepsOnceAPush)
 {
+    const int64_t opened = frames();
     std::thread driver([&] {
-        platformSleep(400);
+        // The picker's own start: its capture (4 frames) and the key wait.
+        waitFor([opened] { return frames() > opened + 15; });
         for (double seconds : pressSeconds) {
             hold("Right", seconds);
             platformSleep(300);

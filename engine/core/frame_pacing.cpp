@@ -250,7 +250,7 @@ void ZENT_WAITKEYRELEASE()
         // one a frame kept a pause menu from showing for seconds.
         if (takeWaitingKeys() == 0 && ZENT_BUTTON(1, -1) == 0 && ZENT_BUTTON(menuPlayer, -1) == 0 &&
             ZENT_CLOSEWINDOW() == 0 &&
-            ZENT_MOUSEBUTTON(-1) == 0 && !windowKeyHeld(0x1C) && !windowKeyHeld(1) && !directionHeld()) {
+            ZENT_MOUSEBUTTON(-1) == 0 && !windowKeyHeld(0x1C) && !windowKeyHeld(1)) {
             engine.slowSeconds = 0;
             return;
         }
@@ -260,6 +260,13 @@ void ZENT_WAITKEYRELEASE()
 void ZENT_KEYPAUSE()
 {
     ZENT_WAITKEYRELEASE();
+    // NOTE: an arrow still held from the screen before would pass the wait
+    // with its repeats in the key buffer; it must be let go first.
+    while (directionHeld()) {
+        windowProcessEvents();
+        ZENT_SYNC(0);
+        takeWaitingKeys();
+    }
     for (;;) {
         windowProcessEvents();
         ZENT_SYNC(0);

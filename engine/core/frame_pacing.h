@@ -18,11 +18,11 @@ void ZENT_INTERFRAMEINTERVAL();
 int32_t ZENT_FPS();
 void ZENT_DELAY(int32_t frames);
 // Waits for a key, a button of player 1 or a mouse button, once everything
-// held when it was called has been let go.
+// held when it was called, directions too, has been let go.
 void ZENT_KEYPAUSE();
-// Waits until no key waits in the key buffer and nothing is held: no button
-// of player 1 or of the menu player, no mouse button, neither Enter nor
-// Escape, no direction (directionHeld).
+// Waits until no key waits in the key buffer (they are all taken in one
+// frame) and nothing is held: no button of player 1 or of the menu player, no
+// mouse button, neither Enter nor Escape.
 void ZENT_WAITKEYRELEASE();
 // Whether an arrow key is held, or the stick of player 1 or of the menu
 // player is pushed half way or more: a direction held from the screen before

@@ -32,6 +32,7 @@ int32_t menuRepeat = 0;
 float menuAppear = 0;
 int32_t menuPulseAngle = 0;
 float menuPulse = 0;
+int32_t menuHeldAtOpen = 0;
 
 namespace {
 
@@ -287,11 +288,19 @@ int32_t ZENT_MENUTASK(int32_t x, int32_t y, const StringList& items, int32_t sel
     if (style == -999) style = menuColour;
     advancePulse(menuPulseAngle, menuPulse);
 
+    const double axis = ZENT_AXIS(menuPlayer, 2, 0.1f);
+    const bool up = windowKeyHeld(keyUp), down = windowKeyHeld(keyDown);
+    const bool directed = axis != 0 || up || down;
     if (menuOpen == 0) {
         menuOpen = 1;
         menuSelection = start;
         menuAppear = 0;
+        // NOTE: a direction held when the list opens (Down held to look
+        // below when the pause came) must not move the highlight: it counts
+        // only once it has been let go.
+        menuHeldAtOpen = directed ? 1 : 0;
     }
+    if (!directed) menuHeldAtOpen = 0;
 
     bool cancelled = false, chosen = false;
     if (menuAppear > 0.99f) {
@@ -306,8 +315,6 @@ int32_t ZENT_MENUTASK(int32_t x, int32_t y, const StringList& items, int32_t sel
         }
     }
 
-    const double axis = ZENT_AXIS(menuPlayer, 2, 0.1f);
-    const bool up = windowKeyHeld(keyUp), down = windowKeyHeld(keyDown);
     if (menuRepeat > 0) {
         menuRepeat--;
         if (axis == 0 && !up && !down) menuRepeat = 0;
@@ -318,8 +325,8 @@ int32_t ZENT_MENUTASK(int32_t x, int32_t y, const StringList& items, int32_t sel
         menuRepeat = 15;
         playMenuSound(menuMoveSound);
     };
-    if (menuRepeat == 0 && (axis > 0.5 || down)) move(1);
-    if (menuRepeat == 0 && (axis < -0.5 || up)) move(-1);
+    if (menuHeldAtOpen == 0 && menuRepeat == 0 && (axis > 0.5 || down)) move(1);
+    if (menuHeldAtOpen == 0 && menuRepeat == 0 && (axis < -0.5 || up)) move(-1);
 
     menuSelection = (menuSelection - 1) % n;
     if (menuSelection < 0) menuSelection += n;
@@ -366,6 +373,7 @@ int32_t ZENT_MENUTASK(int32_t x, int32_t y, const StringList& items, int32_t sel
     menuAppear = 0;
     menuPulseAngle = 0;
     menuPulse = 0;
+    menuHeldAtOpen = 0;
     ZENT_WAITKEYRELEASE();
     ZENT_SYNC(0);
     return result;

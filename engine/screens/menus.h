@@ -28,6 +28,7 @@ extern int32_t menuRepeat;        // frames before a held direction moves again
 extern float menuAppear;          // opening animation, 0 to 1
 extern int32_t menuPulseAngle;    // degrees
 extern float menuPulse;           // sine of menuPulseAngle
+extern int32_t menuHeldAtOpen;    // 1 while a direction held when the list opened is still held
 
 void ZENT_SETMENUSOUNDS(int32_t move, int32_t select);
 void ZENT_SETMENUPLAYER(int32_t player);
