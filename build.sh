@@ -149,6 +149,9 @@ build_i386() {
 #       differently (the 64-bit tests under the same emulator do too)
 #   test_window_end test_game_program
 #       the whole game and every screen in a window, for many frames
+#   test_press_lengths
+#       keys held for set times against a frame rate of its own: the emulated
+#       frames are too slow for the presses it times
 #   test_fades
 #       fades drawn over many frames: after five slow seconds the engine lets
 #       late frames go undrawn, so under the emulator what a fade ends on
@@ -161,17 +164,21 @@ build_i386() {
 #   package
 #       the Debian package is made and installed from the 64-bit build
 I386_EMULATED_SKIPPED_PROGRAMS=(test_menus test_menu_screens test_text_screens test_line_entry test_text_entry
-  test_level_drawing test_primitives test_quad_batch test_window_end test_game_program test_fades)
+  test_level_drawing test_primitives test_quad_batch test_window_end test_game_program test_fades test_press_lengths)
 I386_EMULATED_SKIPPED_TESTS=(LevelTool.WatchWritesTheGamesFrames LevelTool.SolverProgramWritesPlaysThatReplay package)
+# The reach proofs of the levels (label reach) run in the 64-bit build only:
+# they prove a property of the level files, the same on every build, and their
+# search is bounded in processor time, which a slower build would spend before
+# the search is done.
 run_tests_i386() {
   if [ "$I386_EMULATED" = 1 ] && [ "${VOKRI_TEST_I386:-1}" != all ]; then
     local programs tests
     programs=$(IFS='|'; echo "${I386_EMULATED_SKIPPED_PROGRAMS[*]}")
     tests=$(IFS='|'; echo "${I386_EMULATED_SKIPPED_TESTS[*]}" | sed 's/\./\\./g')
     echo "Under the emulator: leaving out ${I386_EMULATED_SKIPPED_PROGRAMS[*]} ${I386_EMULATED_SKIPPED_TESTS[*]}"
-    run_tests build-i386 -LE "^($programs)\$" -E "^($tests)\$"
+    run_tests build-i386 -LE "^($programs|reach)\$" -E "^($tests)\$"
   else
-    run_tests build-i386
+    run_tests build-i386 -LE '^reach$'
   fi
 }
 
@@ -316,7 +323,7 @@ case "$command" in
     phase "Sanitizer build"
     configure_and_build build-asan -DVOKRI_SANITIZE=ON -DVOKRI_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      run_tests build-asan
+      run_tests build-asan -LE '^reach$'
     phase "Fuzz build"
     # Only the fuzz programs: the game and its tools are built and tested above.
     build_fuzzers
