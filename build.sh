@@ -161,11 +161,17 @@ build_i386() {
 #   LevelTool.SolverProgramWritesPlaysThatReplay
 #       the solver's search through its program, two minutes; the same search
 #       runs in LevelTool.SolverFindsPlaysThroughTinyLevels
+#   LevelTool.ReachProofFindsUnreachableItemsAndTraps
+#   LevelTool.SolverFollowsTheWorldRoundThroughAMeantOpening
+#       searches of several seconds each on a native machine (the reach proof's
+#       explorations, a solve that falls round the world), minutes under the
+#       emulator; the rules they search are the ones the replays compare
 #   package
 #       the Debian package is made and installed from the 64-bit build
 I386_EMULATED_SKIPPED_PROGRAMS=(test_menus test_menu_screens test_text_screens test_line_entry test_text_entry
   test_level_drawing test_primitives test_quad_batch test_window_end test_game_program test_fades test_press_lengths)
-I386_EMULATED_SKIPPED_TESTS=(LevelTool.WatchWritesTheGamesFrames LevelTool.SolverProgramWritesPlaysThatReplay package)
+I386_EMULATED_SKIPPED_TESTS=(LevelTool.WatchWritesTheGamesFrames LevelTool.SolverProgramWritesPlaysThatReplay
+  LevelTool.ReachProofFindsUnreachableItemsAndTraps LevelTool.SolverFollowsTheWorldRoundThroughAMeantOpening package)
 # The reach proofs of the levels (label reach) run in the 64-bit build only:
 # they prove a property of the level files, the same on every build, and their
 # search is bounded in processor time, which a slower build would spend before
