@@ -98,8 +98,8 @@ void pressKey(const std::string& window, const std::string& key)
 // Waits for the game's window; presses button 1 (the comma key) about once
 // a second, through the title, its menu ("New Game" is highlighted) and the
 // level-start panel, until the level fills the screen; rolls the ball to the
-// right with the arrow key, then asks the window to close as its close
-// button does.
+// right with the arrow key until the view has moved, then asks the window to
+// close as its close button does.
 // Other tests open and close their windows on the same display at the same
 // time: a window that goes away while the tree is walked is no failure.
 int ignoreXErrors(Display*, XErrorEvent*)
@@ -136,11 +136,15 @@ void watchGame(Watch& watch)
         // The picture that showed the level is the one the roll is compared
         // with: a slow machine may still be fading a moment later.
         watch.litAtStart = litPixels(start);
+        // The arrow is held until the view has moved on or ten seconds have
+        // gone: on a machine busy with other tests the game may draw only a
+        // few frames a second, and the ball starts from rest.
         xdotool({"keydown", "--window", id, "Right"});
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        for (int i = 0; i < 40 && watch.changedByKeys <= width * height / 10; i++) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            watch.changedByKeys = differingPixels(start, grab(display, window));
+        }
         xdotool({"keyup", "--window", id, "Right"});
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        watch.changedByKeys = differingPixels(start, grab(display, window));
 
         watch.closeSent = sendCloseRequest(display, window);
     }
