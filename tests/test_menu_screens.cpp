@@ -75,28 +75,35 @@ TEST_F(MenuScreens, ListStartsOnTheMarkedItemWrapsAndCancels)
 
 TEST_F(MenuScreens, NumberPickerWrapsAndCancelsBelowItsRange)
 {
-    // Right from 5 of 1..5 shows 1; Enter takes it. The picker's state is
-    // its own, so the keys are held for a good many frames each.
-    std::thread driver([] {
-        for (const char* key : {"Right", "Return"}) {
-            platformSleep(300);
-            xdotool({"keydown", key});
-            platformSleep(300);
-            xdotool({"keyup", key});
-        }
+    // Right from 5 of 1..5 shows 1; Enter takes it. The picker shows no
+    // state of its own: each key waits until the picker has run some frames
+    // (its capture of the screen and its wait for free keys), then is held
+    // for a good many frames, however slowly they come, or until the picker
+    // has given its answer.
+    std::atomic<bool> answered = false;
+    const auto pressAfterFrames = [&answered](const char* key) {
+        const uint64_t from = watched(engine.totalFrames);
+        waitFor([from] { return watched(engine.totalFrames) > from + 15; });
+        xdotool({"keydown", key});
+        const uint64_t down = watched(engine.totalFrames);
+        waitFor([&answered, down] { return answered || watched(engine.totalFrames) > down + 10; });
+        xdotool({"keyup", key});
+    };
+    std::thread driver([&] {
+        pressAfterFrames("Right");
+        pressAfterFrames("Return");
     });
     const int32_t chosen = ZENT_NUMBERMENU(0, 0, "Level", 1, 5, 5);
+    answered = true;
     driver.join();
     EXPECT_EQ(chosen, 1);
 
-    std::thread cancel([] {
-        platformSleep(300);
-        xdotool({"keydown", "Escape"});
-        platformSleep(300);
-        xdotool({"keyup", "Escape"});
-    });
-    EXPECT_EQ(ZENT_NUMBERMENU(0, 0, "", 1, 5, 3), 0);
+    answered = false;
+    std::thread cancel([&] { pressAfterFrames("Escape"); });
+    const int32_t cancelled = ZENT_NUMBERMENU(0, 0, "", 1, 5, 3);
+    answered = true;
     cancel.join();
+    EXPECT_EQ(cancelled, 0);
 }
 
 TEST_F(MenuScreens, PauseHalvesTheVolumesAndEscapeResumes)
