@@ -14,6 +14,9 @@
 #include "engine/screens/text_entry.h"
 #include "modal_driver.h"
 
+// After the test framework: Xlib's macros would rename its words.
+#include <X11/Xlib.h>
+
 namespace {
 
 class TextScreens : public ::testing::Test {
@@ -21,6 +24,19 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(startEngine("test_text_screens")) << "these tests need Xvfb";
+        // A key is held for some frames of the screen, which a slow run (the
+        // sanitizers on a busy machine) stretches past the server's
+        // auto-repeat delay: its repeats would type the letter again. Held
+        // keys here are the engine's to count, so the private server repeats
+        // none.
+        static const bool repeatOff = [] {
+            Display* display = XOpenDisplay(nullptr);
+            if (!display) return false;
+            XAutoRepeatOff(display);
+            XCloseDisplay(display);
+            return true;
+        }();
+        ASSERT_TRUE(repeatOff);
         menuColour = 2;
         pointerTo(10, 10);
         ZENT_MOUSEHIDE();
