@@ -7,8 +7,10 @@
 #include "game/map_drawing.h"
 
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 
+#include "engine/core/engine_state.h"
 #include "engine/core/numbers.h"
 #include "engine/graphics/primitives.h"
 #include "engine/graphics/quads.h"
@@ -188,9 +190,31 @@ void drawBackground(double camX, double camY, int32_t playerState)
     }
     const float skyU = static_cast<float>(camX / 51200 + skyScroll);
     const float skyV = static_cast<float>(camY / 51200 + skyScroll);
-    ZENT_3DQUAD(-1100, -1000, 1200, 1100, -1000, 1200, 1100, 1000, 1300, -1100, 1000, 1200, spaceTexture, 0, 0, 0, 2,
-                4, skyU, skyV, 0, 0, skyColor);
-    ZENT_3DQUAD(-700, -600, 600, 700, -600, 600, 700, 600, 600, -700, 600, 600, spaceTexture, 0, 1, 1, 1, 2, -skyU,
-                -skyV, 13, 0, starColor);
+    // NOTE: the two layers cover about the whole screen each, which on a
+    // software renderer costs as much as everything else of the frame; in
+    // one pass (the stars added as the sky is drawn) the pixels are touched
+    // once instead of twice, with the same picture to a step of rounding.
+    QuadLayer sky, stars;
+    const float skyCorners[4][3] = {{-1100, -1000, 1200}, {1100, -1000, 1200}, {1100, 1000, 1300}, {-1100, 1000, 1200}};
+    const float starCorners[4][3] = {{-700, -600, 600}, {700, -600, 600}, {700, 600, 600}, {-700, 600, 600}};
+    std::memcpy(sky.corners, skyCorners, sizeof skyCorners);
+    std::memcpy(stars.corners, starCorners, sizeof starCorners);
+    sky.texture = stars.texture = spaceTexture;
+    sky.repeatU = 2;
+    sky.repeatV = 4;
+    sky.offsetU = skyU;
+    sky.offsetV = skyV;
+    sky.color = skyColor;
+    stars.mirrorX = stars.mirrorY = 1;
+    stars.repeatV = 2;
+    stars.offsetU = -skyU;
+    stars.offsetV = -skyV;
+    stars.color = starColor;
+    if (engine.exactBackdrop != 0 || !drawLayeredQuads(sky, stars)) {
+        ZENT_3DQUAD(-1100, -1000, 1200, 1100, -1000, 1200, 1100, 1000, 1300, -1100, 1000, 1200, spaceTexture, 0, 0, 0,
+                    2, 4, skyU, skyV, 0, 0, skyColor);
+        ZENT_3DQUAD(-700, -600, 600, 700, -600, 600, 700, 600, 600, -700, 600, 600, spaceTexture, 0, 1, 1, 1, 2,
+                    -skyU, -skyV, 13, 0, starColor);
+    }
     skyScroll = advanceSkyScroll(skyScroll, playerState);
 }
