@@ -8,11 +8,14 @@
 // pages).
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/engine_state.h"
@@ -46,8 +49,34 @@ double statusMegabytes(const char* field)
     return value;
 }
 
+// With VOKRI_BENCH_REGIONS set: the ten mappings holding the most resident
+// memory, on standard error, to see where it goes.
+void printLargestRegions(const char* name)
+{
+    if (!getenv("VOKRI_BENCH_REGIONS")) return;
+    FILE* maps = fopen("/proc/self/smaps", "r");
+    if (!maps) return;
+    std::vector<std::pair<double, std::string>> regions;
+    char line[512];
+    std::string region;
+    while (fgets(line, sizeof line, maps)) {
+        if (strncmp(line, "Rss:", 4) == 0) {
+            regions.emplace_back(atof(line + 4) / 1024, region);
+        } else if (isxdigit(static_cast<unsigned char>(line[0])) && strchr(line, '-') &&
+                   strchr(line, '-') < strchr(line, ' ')) {
+            region = line;  // "start-end perms offset device inode path"
+        }
+    }
+    fclose(maps);
+    std::sort(regions.begin(), regions.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t i = 0; i < regions.size() && i < 10; i++) {
+        fprintf(stderr, "%s: %.1f MB %s", name, regions[i].first, regions[i].second.c_str());
+    }
+}
+
 void print(const char* name)
 {
+    printLargestRegions(name);
     printf("%s_rss: %.1f MB\n", name, statusMegabytes("VmRSS"));
     printf("%s_rss_anon: %.1f MB\n", name, statusMegabytes("RssAnon"));
     printf("%s_rss_mapped: %.1f MB\n", name, statusMegabytes("RssFile") + statusMegabytes("RssShmem"));

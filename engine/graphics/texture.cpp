@@ -14,7 +14,7 @@
 #include "engine/platform/png_decoder.h"
 #include "engine/graphics/quads.h"
 
-std::vector<TEXTURE> textures(textureSlots + 1);
+FixedTable<TEXTURE> textures(textureSlots + 1);
 int32_t fontTexture = 0;
 int32_t smallFontTexture = 0;
 
@@ -155,7 +155,7 @@ bool exactAlphaFormat(int32_t internalFormat) { return internalFormat == GL_RGBA
 
 void createTextureTable()
 {
-    textures.assign(textureSlots + 1, TEXTURE{});
+    textures.reset();
 }
 
 uint32_t MAKEPOT(uint32_t n)
@@ -187,7 +187,9 @@ void ZENT_DELETETEXTURE(int32_t texture)
         if (isTextureSlot(texture)) deleteOneTexture(texture);
         return;
     }
-    for (int32_t slot = 1; slot <= textureSlots; slot++) {
+    // Slots never reached hold nothing to release.
+    const int32_t reached = static_cast<int32_t>(std::min<size_t>(textures.reached(), textureSlots + 1));
+    for (int32_t slot = 1; slot < reached; slot++) {
         if (slot == fontTexture || slot == smallFontTexture) {
             // The font's texture objects stay; its pictures would be lost
             // with the record below, so they are released.
