@@ -25,11 +25,15 @@
 // of each measurement and VOKRI_BENCH_SIZE one size to measure alone.
 //
 // Each rate is printed twice: NAME, the median of ten spans of the frames,
-// and NAME_best, the best span. A machine shared with other work (a virtual
-// machine's host included) only ever slows frames down, in spells of seconds,
-// so the best span is the figure of a quiet machine.
+// and NAME_best, the best span; NAME_cpu is the processor time the whole
+// process (the renderer's threads included) spent on a frame, the median of
+// the spans: what a frame costs, however busy the machine is. A machine
+// shared with other work (a virtual machine's host included) only ever slows
+// frames down, in spells of seconds, so the best span is the figure of a
+// quiet machine.
 #include <GL/gl.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -125,22 +129,32 @@ void levelFrames(int first, int frames, const View* busy)
 // and the best one's (the rate of a quiet machine) are given.
 struct Rate {
     double median = 0, best = 0;
+    double cpu = 0;  // processor time of the whole process per frame, ms: the cost, whatever else runs
 };
+
+double processSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 template <typename Frames>
 Rate framesPerSecond(int frames, Frames run)
 {
     constexpr int spans = 10;
     const int each = std::max(1, frames / spans);
-    std::vector<double> rates;
+    std::vector<double> rates, costs;
     for (int span = 0; span < spans; span++) {
-        const double begin = seconds();
+        const double begin = seconds(), cpuBegin = processSeconds();
         run(span * each, each);
         glFinish();
         rates.push_back(each / (seconds() - begin));
+        costs.push_back((processSeconds() - cpuBegin) * 1000 / each);
     }
     std::sort(rates.begin(), rates.end());
-    return {rates[spans / 2], rates.back()};
+    std::sort(costs.begin(), costs.end());
+    return {rates[spans / 2], rates.back(), costs[spans / 2]};
 }
 
 void bareFrames(int frames)
@@ -216,7 +230,7 @@ int measure(int width, int height, const std::vector<std::string>& levels, int f
     bareFrames(frames / 10);
     rates.bare = framesPerSecond(frames, [](int, int count) { bareFrames(count); });
     const Rate* all[4] = {&rates.start, &rates.busy, &rates.busyExact, &rates.bare};
-    for (const Rate* rate : all) dprintf(out, "%.1f %.1f ", rate->median, rate->best);
+    for (const Rate* rate : all) dprintf(out, "%.1f %.1f %.3f ", rate->median, rate->best, rate->cpu);
     dprintf(out, "%.2f %.2f\n", rates.psnrBusy, rates.psnrStart);
     fflush(nullptr);
     _exit(0);
@@ -235,16 +249,17 @@ bool runSize(int width, int height, const std::vector<std::string>& levels, int 
         _exit(measure(width, height, levels, frames, channel[1]));
     }
     close(channel[1]);
-    char text[128] = {};
+    char text[256] = {};
     ssize_t length = 0, got = 0;
     while ((got = read(channel[0], text + length, sizeof text - 1 - length)) > 0) length += got;
     close(channel[0]);
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-           sscanf(text, "%lf %lf %lf %lf %lf %lf %lf %lf %lf %lf", &rates.start.median, &rates.start.best,
-                  &rates.busy.median, &rates.busy.best, &rates.busyExact.median, &rates.busyExact.best,
-                  &rates.bare.median, &rates.bare.best, &rates.psnrBusy, &rates.psnrStart) == 10;
+           sscanf(text, "%lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf", &rates.start.median,
+                  &rates.start.best, &rates.start.cpu, &rates.busy.median, &rates.busy.best, &rates.busy.cpu,
+                  &rates.busyExact.median, &rates.busyExact.best, &rates.busyExact.cpu, &rates.bare.median,
+                  &rates.bare.best, &rates.bare.cpu, &rates.psnrBusy, &rates.psnrStart) == 14;
 }
 
 }  // namespace
@@ -287,6 +302,7 @@ int main(int argc, char** argv)
         for (const auto& [name, rate] : lines) {
             printf("%s_%dx%d: %.1f fps\n", name, width, height, rate.median);
             printf("%s_%dx%d_best: %.1f fps\n", name, width, height, rate.best);
+            printf("%s_%dx%d_cpu: %.2f ms\n", name, width, height, rate.cpu);
         }
         printf("backdrop_psnr_busy_view_%dx%d: %.2f dB\n", width, height, rates.psnrBusy);
         printf("backdrop_psnr_level1_%dx%d: %.2f dB\n", width, height, rates.psnrStart);

@@ -23,7 +23,6 @@
 #include "engine/graphics/sprites.h"
 #include "game/enemies.h"
 #include "game/game_state.h"
-#include "game/hud.h"
 #include "game/level_loop.h"
 #include "game/level_map.h"
 #include "game/map_drawing.h"
@@ -105,7 +104,7 @@ inline std::vector<std::string> shippedLevels(const std::string& gameDir)
 }
 
 // The level's frame as drawLevelFrame draws it, without the particles (which
-// move as they are drawn): the same picture however often it is drawn, for
+// move as they are drawn) and the HUD: the same picture however often it is drawn, for
 // comparing two ways of drawing it. The background's phase is set to `scroll`
 // first.
 inline void drawStillFrame(double scroll)
@@ -114,7 +113,7 @@ inline void drawStillFrame(double scroll)
     skyScroll = scroll;
     ZENT_CLS(0, 0, 0, 255);
     ZENT_CAMERA(0, 0, 0, 0, 0, 0, 0);
-    drawBackground(p.camX, p.camY, p.state);
+    drawLevelBackground(p.camX, p.camY, p.state, p.tilt);
     ZENT_CAMERA(0, 0, static_cast<float>(p.tilt), static_cast<float>(-3 * p.tilt), 0, 0, 0);
     DRAWMAP(p.camX, p.camY);
     DRAWPLAYER(p);
@@ -125,7 +124,6 @@ inline void drawStillFrame(double scroll)
     }
     ZENT_DRAWSPRITES(static_cast<float>(p.camX), static_cast<float>(p.camY));
     ZENT_CAMERA(0, 0, 0, 0, 0, 0, 0);
-    drawHud(p);
 }
 
 // The back buffer's RGB bytes, rows from the bottom up.

@@ -223,6 +223,8 @@ void writeFrame(const std::string& path, const std::vector<uint8_t>& rgb)
 
 TEST_F(LevelDrawing, BackdropInOnePassMatchesTheExactLayers)
 {
+    // The pictures filtered, as the game has them.
+    engine.textureFilter = 1;
     loadMedia(VOKRI_GAME_DIR);
     const busy::View view = busy::busiestView(busy::shippedLevels(VOKRI_GAME_DIR));
     ASSERT_FALSE(view.level.empty());
@@ -276,6 +278,12 @@ TEST_F(LevelDrawing, BackdropInOnePassMatchesTheExactLayers)
     ASSERT_TRUE(drawLayeredQuads(sky, stars));
     const std::vector<uint32_t> shown = readScreen();
     EXPECT_EQ(countColour(shown, 0xFFFFFFu, 0, screenWidth), screenWidth * screenHeight);
+
+    // The pictures as the other tests have them, and none of the sparks of
+    // the colours taken.
+    engine.textureFilter = 0;
+    loadMedia(VOKRI_GAME_DIR);
+    ZENT_CLEARPARTICLES();
 }
 
 TEST_F(LevelDrawing, BallAndItsShadowAreQueued)

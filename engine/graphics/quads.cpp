@@ -18,6 +18,7 @@
 #include "engine/core/log.h"
 #include "engine/core/numbers.h"
 #include "engine/graphics/camera.h"
+#include "engine/graphics/occluders.h"
 #include "engine/graphics/texture.h"
 
 namespace {
@@ -922,7 +923,9 @@ bool drawLayeredQuads(const QuadLayer& under, const QuadLayer& over)
     if (engine.blendMode != 0) ZENT_SETBLENDMODE(0);
     bindSlot(underSlot);
     setWrapModes(underS, underT);
-    setDepthTest(false);
+    // NOTE: behind marked occluders the depth test leaves out the pixels
+    // they will cover (the depth buffer is not written).
+    setDepthTest(backgroundBehindOccluders);
 
     // NOTE: blend mode 13's alpha test takes out the whole of `over` when its
     // colour's alpha is 0; its colour adds nothing then.

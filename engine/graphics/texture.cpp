@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/numbers.h"
 #include "engine/platform/png_decoder.h"
+#include "engine/graphics/occluders.h"
 #include "engine/graphics/quads.h"
 
 FixedTable<TEXTURE> textures(textureSlots + 1);
@@ -142,6 +143,9 @@ bool textureOpaque(int32_t glName) { return opaqueTextures.count(glName) != 0; }
 
 void noteTextureOpacity(int32_t glName, bool opaque)
 {
+    // Told at every upload and deletion: what was read of the old texels
+    // no longer holds.
+    forgetCellOpacity(glName);
     if (opaque) opaqueTextures.insert(glName);
     else opaqueTextures.erase(glName);
 }
