@@ -12,6 +12,11 @@
 //   filled cells on a tie) is chosen. The camera stays there while the
 //   enemies move and bursts of sparks and rings like those of beaten walkers
 //   keep a few hundred particles on the screen.
+// The busy view is measured twice: with the backdrop (sky and stars) in one
+// pass as the game draws it, and with its exact layers ("-exactbackdrop");
+// the PSNR of the one-pass picture against the exact one is printed for a
+// still frame of the busy view and of level 1's start with every colour
+// taken (the sky drawn), at every size.
 //
 // Each size runs in a child process of its own (the engine starts once per
 // process) on a private virtual display larger than full HD, which the
@@ -20,11 +25,15 @@
 // of each measurement and VOKRI_BENCH_SIZE one size to measure alone.
 //
 // Each rate is printed twice: NAME, the median of ten spans of the frames,
-// and NAME_best, the best span. A machine shared with other work (a virtual
-// machine's host included) only ever slows frames down, in spells of seconds,
-// so the best span is the figure of a quiet machine.
+// and NAME_best, the best span; NAME_cpu is the processor time the whole
+// process (the renderer's threads included) spent on a frame, the median of
+// the spans: what a frame costs, however busy the machine is. A machine
+// shared with other work (a virtual machine's host included) only ever slows
+// frames down, in spells of seconds, so the best span is the figure of a
+// quiet machine.
 #include <GL/gl.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,6 +57,7 @@
 #include "game/map_drawing.h"
 #include "game/media.h"
 #include "game/pickups.h"
+#include "tests/busy_view.h"
 #include "tests/private_display.h"
 
 namespace {
@@ -57,78 +67,13 @@ double seconds()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// The level loop's reach for drawing enemies around the camera.
-constexpr double drawReachX = 500, drawReachY = 300;
+using busy::View;
+using busy::busiestView;
+using busy::prepareColouredLevel;
+
 constexpr int32_t frameRing = 41;
 
-struct View {
-    std::string level;
-    double x = 0, y = 0;
-    int32_t enemies = -1, cells = -1;
-};
-
-int32_t enemiesNear(double x, double y)
-{
-    int32_t count = 0;
-    for (int32_t i = 1; i <= std::clamp(enemyCount, 0, maxEnemies); i++) {
-        if (std::fabs(x - enemies[i].x) < drawReachX && std::fabs(y - enemies[i].y) < drawReachY) count++;
-    }
-    return count;
-}
-
-int32_t cellsInView(double x, double y)
-{
-    int32_t count = 0;
-    for (int32_t dy = 6; dy >= -6; dy--) {
-        for (int32_t dx = -11; dx <= 11; dx++) {
-            const ViewCell cell = viewCell(x, y, dx, dy);
-            if (levelMap[cell.column][cell.row].texture != 0) count++;
-        }
-    }
-    return count;
-}
-
-// The level with every colour taken, as the debug key F3 takes them.
-void prepareColouredLevel(const std::string& path)
-{
-    seedGameRandom(1);
-    currentLevel = 1;
-    prepareLevel(path);
-    debugTakeAllColours(player);
-}
-
-// Candidate cameras: each enemy's place and the cells between them.
-View busiestView(const std::vector<std::string>& levels)
-{
-    View best;
-    for (const std::string& path : levels) {
-        prepareColouredLevel(path);
-        std::vector<std::pair<double, double>> candidates;
-        for (int32_t i = 1; i <= std::clamp(enemyCount, 0, maxEnemies); i++) {
-            candidates.emplace_back(enemies[i].x, enemies[i].y - 60);
-            for (int32_t j = 1; j < i; j++) {
-                candidates.emplace_back((enemies[i].x + enemies[j].x) / 2, (enemies[i].y + enemies[j].y) / 2 - 60);
-            }
-        }
-        candidates.emplace_back(player.x, player.y - 60);
-        for (auto [x, y] : candidates) {
-            View view{path, x, y, enemiesNear(x, y), cellsInView(x, y)};
-            if (view.enemies > best.enemies || (view.enemies == best.enemies && view.cells > best.cells)) best = view;
-        }
-    }
-    return best;
-}
-
-std::vector<std::string> shippedLevels()
-{
-    std::vector<std::string> levels;
-    for (int32_t n = 1;; n++) {
-        const std::string path = std::string(VOKRI_GAME_DIR) + "/data/" + std::to_string(n) + ".map";
-        if (!std::filesystem::exists(path)) break;
-        levels.push_back(path);
-    }
-    return levels;
-}
+std::vector<std::string> shippedLevels() { return busy::shippedLevels(VOKRI_GAME_DIR); }
 
 // The sparks and the ring of a beaten walker, at an enemy in view.
 void burstAt(double x, double y)
@@ -184,22 +129,32 @@ void levelFrames(int first, int frames, const View* busy)
 // and the best one's (the rate of a quiet machine) are given.
 struct Rate {
     double median = 0, best = 0;
+    double cpu = 0;  // processor time of the whole process per frame, ms: the cost, whatever else runs
 };
+
+double processSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 template <typename Frames>
 Rate framesPerSecond(int frames, Frames run)
 {
     constexpr int spans = 10;
     const int each = std::max(1, frames / spans);
-    std::vector<double> rates;
+    std::vector<double> rates, costs;
     for (int span = 0; span < spans; span++) {
-        const double begin = seconds();
+        const double begin = seconds(), cpuBegin = processSeconds();
         run(span * each, each);
         glFinish();
         rates.push_back(each / (seconds() - begin));
+        costs.push_back((processSeconds() - cpuBegin) * 1000 / each);
     }
     std::sort(rates.begin(), rates.end());
-    return {rates[spans / 2], rates.back()};
+    std::sort(costs.begin(), costs.end());
+    return {rates[spans / 2], rates.back(), costs[spans / 2]};
 }
 
 void bareFrames(int frames)
@@ -211,8 +166,22 @@ void bareFrames(int frames)
 }
 
 struct Rates {
-    Rate start, busy, bare;
+    Rate start, busy, busyExact, bare;
+    double psnrBusy = 0, psnrStart = 0;
 };
+
+// The backdrop drawn in one pass against the exact layers, on a still frame
+// of the view the level is at.
+double backdropPsnr(int width, int height)
+{
+    engine.exactBackdrop = 1;
+    busy::drawStillFrame(0.3);
+    const std::vector<uint8_t> exact = busy::readFrame(width, height);
+    engine.exactBackdrop = 0;
+    busy::drawStillFrame(0.3);
+    const std::vector<uint8_t> layered = busy::readFrame(width, height);
+    return busy::psnr(exact, layered);
+}
 
 // Runs in the child: writes the three rates to `out`.
 int measure(int width, int height, const std::vector<std::string>& levels, int frames, int out)
@@ -248,12 +217,21 @@ int measure(int width, int height, const std::vector<std::string>& levels, int f
     prepareColouredLevel(busy.level);
     levelFrames(0, frames / 10, &busy);
     rates.busy = framesPerSecond(frames, [&busy](int first, int count) { levelFrames(first, count, &busy); });
+    engine.exactBackdrop = 1;
+    rates.busyExact = framesPerSecond(frames, [&busy](int first, int count) { levelFrames(first, count, &busy); });
+    engine.exactBackdrop = 0;
+    player.camX = busy.x;
+    player.camY = busy.y;
+    rates.psnrBusy = backdropPsnr(width, height);
+    // Level 1 from its start with the sky drawn (every colour taken).
+    prepareColouredLevel(std::string(VOKRI_GAME_DIR) + "/data/1.map");
+    rates.psnrStart = backdropPsnr(width, height);
 
     bareFrames(frames / 10);
     rates.bare = framesPerSecond(frames, [](int, int count) { bareFrames(count); });
-    const Rate* all[3] = {&rates.start, &rates.busy, &rates.bare};
-    for (const Rate* rate : all) dprintf(out, "%.1f %.1f ", rate->median, rate->best);
-    dprintf(out, "\n");
+    const Rate* all[4] = {&rates.start, &rates.busy, &rates.busyExact, &rates.bare};
+    for (const Rate* rate : all) dprintf(out, "%.1f %.1f %.3f ", rate->median, rate->best, rate->cpu);
+    dprintf(out, "%.2f %.2f\n", rates.psnrBusy, rates.psnrStart);
     fflush(nullptr);
     _exit(0);
 }
@@ -271,15 +249,17 @@ bool runSize(int width, int height, const std::vector<std::string>& levels, int 
         _exit(measure(width, height, levels, frames, channel[1]));
     }
     close(channel[1]);
-    char text[128] = {};
+    char text[256] = {};
     ssize_t length = 0, got = 0;
     while ((got = read(channel[0], text + length, sizeof text - 1 - length)) > 0) length += got;
     close(channel[0]);
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-           sscanf(text, "%lf %lf %lf %lf %lf %lf", &rates.start.median, &rates.start.best, &rates.busy.median,
-                  &rates.busy.best, &rates.bare.median, &rates.bare.best) == 6;
+           sscanf(text, "%lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf", &rates.start.median,
+                  &rates.start.best, &rates.start.cpu, &rates.busy.median, &rates.busy.best, &rates.busy.cpu,
+                  &rates.busyExact.median, &rates.busyExact.best, &rates.busyExact.cpu, &rates.bare.median,
+                  &rates.bare.best, &rates.bare.cpu, &rates.psnrBusy, &rates.psnrStart) == 14;
 }
 
 }  // namespace
@@ -315,12 +295,18 @@ int main(int argc, char** argv)
             fprintf(stderr, "bench_level_frame: the %dx%d run failed\n", width, height);
             return 1;
         }
-        const std::pair<const char*, const Rate&> lines[] = {
-            {"level1_start", rates.start}, {"busy_view", rates.busy}, {"clear_and_swap", rates.bare}};
+        const std::pair<const char*, const Rate&> lines[] = {{"level1_start", rates.start},
+                                                              {"busy_view", rates.busy},
+                                                              {"busy_view_exact_backdrop", rates.busyExact},
+                                                              {"clear_and_swap", rates.bare}};
         for (const auto& [name, rate] : lines) {
             printf("%s_%dx%d: %.1f fps\n", name, width, height, rate.median);
             printf("%s_%dx%d_best: %.1f fps\n", name, width, height, rate.best);
+            printf("%s_%dx%d_cpu: %.2f ms\n", name, width, height, rate.cpu);
         }
+        printf("backdrop_psnr_busy_view_%dx%d: %.2f dB\n", width, height, rates.psnrBusy);
+        printf("backdrop_psnr_level1_%dx%d: %.2f dB\n", width, height, rates.psnrStart);
+        fflush(stdout);
     }
     return 0;
 }

@@ -134,7 +134,7 @@ int main()
     const int runs = 15;
     std::vector<double> memsetTimes, fullTimes, typicalTimes, noiseTimes, optimizeTimes;
     for (int run = 0; run < runs; run++) {
-        memsetTimes.push_back(timeOf([] { std::memset(static_cast<void*>(levelMap), 0, sizeof(levelMap)); }));
+        memsetTimes.push_back(timeOf([] { std::memset(static_cast<void*>(&levelMap), 0, sizeof(levelMap)); }));
         fullTimes.push_back(timeOf([&] { LOADMAP(fullPath, levelMap, player, enemies); }));
         optimizeTimes.push_back(timeOf([] { OPTIMIZEMAP(levelMap); }));
         typicalTimes.push_back(timeOf([&] { LOADMAP(typicalPath, levelMap, player, enemies); }));

@@ -286,7 +286,7 @@ int64_t levelClearBonus(int32_t level)
 void drawLevelFrame()
 {
     PLAYER& p = player;
-    drawBackground(p.camX, p.camY, p.state);
+    drawLevelBackground(p.camX, p.camY, p.state, p.tilt);
     // The whole view turns about the vertical axis with the tilt.
     ZENT_CAMERA(0, 0, static_cast<float>(p.tilt), static_cast<float>(-3 * p.tilt), 0, 0, 0);
     DRAWMAP(p.camX, p.camY);

@@ -10,29 +10,42 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "engine/core/config_file.h"
 #include "engine/core/log.h"
 #include "engine/core/numbers.h"
 #include "engine/core/random.h"
+#include "engine/platform/pattern_memory.h"
 #include "game/level_colours.h"
 #include "game/media.h"
 
 namespace {
 
-struct MapStorage {
-    TileMap cells;
-};
+// Whether levelMap lies in pattern memory, whose default pages are shared
+// until written and can be handed back.
+bool mapInPatternMemory = false;
+
+TileMap& createMap()
+{
+    static_assert(sizeof(TileMap) == sizeof(TILE) * mapColumnStride * (mapSize + 1), "columns without gaps");
+    const std::vector<TILE> column(mapColumnStride);
+    if (mapColumnStride * sizeof(TILE) % patternMemoryPage() == 0) {
+        if (void* region = patternMemoryCreate(column.data(), sizeof(TILE) * mapColumnStride, mapSize + 1)) {
+            mapInPatternMemory = true;
+            return *static_cast<TileMap*>(region);
+        }
+    }
+    // NOTE: allocated rather than declared as an array: the non-zero
+    // defaults of a million records would otherwise be stored in the
+    // program file. Every page is held from here on.
+    return *new TileMap;
+}
 
 }  // namespace
 
-// NOTE: allocated when the program starts rather than declared as an array:
-// the non-zero defaults of a million records would otherwise be stored in
-// the program file. Never freed.
-TileMap& levelMap = (new MapStorage)->cells;
+// NOTE: made when the program starts and never freed.
+TileMap& levelMap = createMap();
+
+bool mapHandsBackDefaultPages() { return mapInPatternMemory; }
 int32_t mapWidth = 0;
 int32_t mapHeight = 0;
 int32_t enemyCount = 0;
@@ -463,42 +476,48 @@ inline void makeCell(TILE& cell, CellCode code, char above)
     }
 }
 
-// Copies into the map past the caches where the processor allows it.
-// NOTE: the map is far larger than any cache and is not read back during the
-// load; ordinary stores would first fetch every line they are about to fill.
-void copyPastCache(void* destination, const void* source, size_t size)
+// Sets cells [from, mapSize] of a column to the defaults. In pattern memory
+// the whole pages among them are handed back, which makes them defaults
+// again without touching them; only the cells before the first whole page
+// are written.
+void resetColumnTail(TileMap& map, TILE* cells, int32_t from)
 {
-#if defined(__SSE2__)
-    auto* to = static_cast<char*>(destination);
-    auto* from = static_cast<const char*>(source);
-    const size_t head = std::min(size, (16 - reinterpret_cast<uintptr_t>(to) % 16) % 16);
-    std::memcpy(to, from, head);
-    to += head;
-    from += head;
-    size -= head;
-    for (; size >= 64; size -= 64, to += 64, from += 64) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 48));
-        _mm_stream_si128(reinterpret_cast<__m128i*>(to), a);
-        _mm_stream_si128(reinterpret_cast<__m128i*>(to + 16), b);
-        _mm_stream_si128(reinterpret_cast<__m128i*>(to + 32), c);
-        _mm_stream_si128(reinterpret_cast<__m128i*>(to + 48), d);
+    if (from > mapSize) return;
+    static const TILE reset;
+    if (!mapInPatternMemory || &map != &levelMap) {
+        std::fill(cells + from, cells + mapSize + 1, reset);
+        return;
     }
-    std::memcpy(to, from, size);
-#else
-    std::memcpy(destination, source, size);
-#endif
+    char* const begin = reinterpret_cast<char*>(cells + from);
+    char* const end = reinterpret_cast<char*>(cells + mapColumnStride);
+    const char* const restored = patternMemoryRestore(begin, static_cast<size_t>(end - begin));
+    // NOTE: a cell that runs over into the first handed-back page is written
+    // whole; its bytes in that page are the defaults either way.
+    for (TILE* cell = cells + from; cell <= cells + mapSize && reinterpret_cast<const char*>(cell) < restored; cell++) {
+        *cell = reset;
+    }
+}
+
+// The last row of a column that the text makes anything but a default cell
+// of: its last character, or a gap that takes the back wall. 0 for none.
+int32_t lastTextRow(int32_t column, int32_t rows)
+{
+    const CellCode* const codes = cellCodes[column];
+    for (int32_t row = rows; row >= 1; row--) {
+        if (codes[row].ch != 0 || walledCell(column, row)) return row;
+    }
+    return 0;
 }
 
 // Writes every cell of the map from cellCodes, column by column, and merges
 // the faces on the way (OPTIMIZEMAP): each column is made from the bottom up,
 // and each cell merged as soon as it is made, while it is still in the cache.
-// The empty rows after the text are copied past the cache.
+// NOTE: below a column's last character (and the row under it, which may
+// carry the mark of a start or checkpoint) every cell is a default one:
+// those are reset without being written, so that a level holds in memory
+// only the cells its text reaches.
 void writeCells(TileMap& map)
 {
-    static const std::vector<TILE> emptyColumn(mapSize + 1);
     const int32_t rows = textRows;
     const int32_t mergedRows = std::min(mapHeight - 1, rows);
     const int32_t lastMergedColumn = mapWidth - 1;
@@ -506,12 +525,17 @@ void writeCells(TileMap& map)
         TILE* const cells = map[column];
         TILE* const left = map[column - 1];
         const CellCode* const codes = cellCodes[column];
-        if (rows + 2 <= mapSize) {
-            copyPastCache(&cells[rows + 2], emptyColumn.data(), sizeof(TILE) * static_cast<size_t>(mapSize - rows - 1));
+        const int32_t lastRow = lastTextRow(column, rows);
+        // The highest row made from the text, and the first default one.
+        const int32_t top = lastRow == 0 ? 0 : std::min(rows, lastRow + 1);
+        int32_t firstDefault = top + 1;
+        if (lastRow == rows && rows < mapSize) {
+            makeCell(cells[rows + 1], {0, 0}, codes[rows].ch);
+            firstDefault = rows + 2;
         }
-        if (rows < mapSize) makeCell(cells[rows + 1], {0, 0}, rows >= 1 ? codes[rows].ch : 0);
+        resetColumnTail(map, cells, firstDefault);
         const int32_t lastUnmerged = column >= 2 && column <= lastMergedColumn ? mergedRows + 1 : 1;
-        int32_t row = rows;
+        int32_t row = top;
         for (; row >= lastUnmerged; row--) {
             makeCell(cells[row], codes[row], codes[row - 1].ch);
             if (walledCell(column, row)) putWallBehind(cells[row], nullptr);
@@ -523,9 +547,6 @@ void writeCells(TileMap& map)
             if (mergedCharacters[static_cast<uint8_t>(code.ch)]) mergeCell(cells[row], left[row], cells[row + 1], row);
         }
     }
-#if defined(__SSE2__)
-    _mm_sfence();
-#endif
 }
 
 }  // namespace

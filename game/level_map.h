@@ -48,11 +48,29 @@ struct TILE {
 };
 static_assert(sizeof(TILE) <= 84, "the map's memory budget is 84 bytes a cell");
 
-using TileMap = TILE[mapSize + 1][mapSize + 1];
+// Cells from the start of one column of the map to the next: 1001 cells and
+// room up to a whole number of memory pages (21 pages of 4 KB for 84-byte
+// cells), so that the cells below a level's last row fill whole pages that
+// need not be held in memory while they hold the defaults.
+constexpr int32_t mapColumnStride = 1024;
+static_assert(mapColumnStride * sizeof(TILE) % 4096 == 0, "a column of the map fills whole pages");
+
+// The grid [column][row], both 0..mapSize.
+struct TileMap {
+    TILE columns[mapSize + 1][mapColumnStride];
+    TILE* operator[](int32_t column) { return columns[column]; }
+    const TILE* operator[](int32_t column) const { return columns[column]; }
+};
 
 // The level map: one fixed allocation that lives until the program ends.
-// Every cell holds the record's defaults when the program starts.
+// Every cell holds the record's defaults when the program starts. Only the
+// pages of cells a level has written are held in memory: a load turns the
+// cells below each column's last written row back into defaults by handing
+// their pages back.
 extern TileMap& levelMap;
+// Whether the map hands back the memory of default cells below a level (true
+// where the system allows it; otherwise every page of the map is held).
+bool mapHandsBackDefaultPages();
 // 1 for a file without a line break, otherwise 1000.
 extern int32_t mapWidth;
 // 1 plus the number of line breaks read, at most 1000.

@@ -6,10 +6,16 @@
 // right, y down, z away from the viewer.
 #include "game/map_drawing.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
+#include <vector>
 
+#include "engine/core/engine_state.h"
 #include "engine/core/numbers.h"
+#include "engine/graphics/camera.h"
+#include "engine/graphics/occluders.h"
 #include "engine/graphics/primitives.h"
 #include "engine/graphics/quads.h"
 #include "game/game_state.h"
@@ -188,9 +194,98 @@ void drawBackground(double camX, double camY, int32_t playerState)
     }
     const float skyU = static_cast<float>(camX / 51200 + skyScroll);
     const float skyV = static_cast<float>(camY / 51200 + skyScroll);
-    ZENT_3DQUAD(-1100, -1000, 1200, 1100, -1000, 1200, 1100, 1000, 1300, -1100, 1000, 1200, spaceTexture, 0, 0, 0, 2,
-                4, skyU, skyV, 0, 0, skyColor);
-    ZENT_3DQUAD(-700, -600, 600, 700, -600, 600, 700, 600, 600, -700, 600, 600, spaceTexture, 0, 1, 1, 1, 2, -skyU,
-                -skyV, 13, 0, starColor);
+    // NOTE: the two layers cover about the whole screen each, which on a
+    // software renderer costs as much as everything else of the frame; in
+    // one pass (the stars added as the sky is drawn) the pixels are touched
+    // once instead of twice, with the same picture to a step of rounding.
+    QuadLayer sky, stars;
+    const float skyCorners[4][3] = {{-1100, -1000, 1200}, {1100, -1000, 1200}, {1100, 1000, 1300}, {-1100, 1000, 1200}};
+    const float starCorners[4][3] = {{-700, -600, 600}, {700, -600, 600}, {700, 600, 600}, {-700, 600, 600}};
+    std::memcpy(sky.corners, skyCorners, sizeof skyCorners);
+    std::memcpy(stars.corners, starCorners, sizeof starCorners);
+    sky.texture = stars.texture = spaceTexture;
+    sky.repeatU = 2;
+    sky.repeatV = 4;
+    sky.offsetU = skyU;
+    sky.offsetV = skyV;
+    sky.color = skyColor;
+    stars.mirrorX = stars.mirrorY = 1;
+    stars.repeatV = 2;
+    stars.offsetU = -skyU;
+    stars.offsetV = -skyV;
+    stars.color = starColor;
+    if (engine.exactBackdrop != 0 || !drawLayeredQuads(sky, stars)) {
+        const int32_t depthTest = backgroundBehindOccluders ? 1 : 0;
+        ZENT_3DQUAD(-1100, -1000, 1200, 1100, -1000, 1200, 1100, 1000, 1300, -1100, 1000, 1200, spaceTexture, 0, 0, 0,
+                    2, 4, skyU, skyV, 0, depthTest, skyColor);
+        ZENT_3DQUAD(-700, -600, 600, 700, -600, 600, 700, 600, 600, -700, 600, 600, spaceTexture, 0, 1, 1, 1, 2,
+                    -skyU, -skyV, 13, depthTest, starColor);
+    }
     skyScroll = advanceSkyScroll(skyScroll, playerState);
+}
+
+namespace {
+
+// The part of a face that replaces what lies behind it on every pixel it
+// covers, as fractions of the face (see textureCellOpaqueArea); false when
+// no part does.
+bool opaqueFaceArea(const BlockPart& part, int32_t texture, float area[4])
+{
+    if (part.kind == BlockPart::Sprite || part.kind == BlockPart::Item || part.kind == BlockPart::Shadow ||
+        part.kind == BlockPart::Glow) {
+        return false;
+    }
+    // The blend modes that, at full alpha, keep nothing of the pixel behind.
+    const bool replacing = part.blend == 0 || part.blend == 1 || part.blend == 2 || part.blend == 7 ||
+                           part.blend == 8 || part.blend == 9;
+    return replacing && (part.color >> 24) == 0xFF && textureCellOpaqueArea(texture, part.frame, area);
+}
+
+}  // namespace
+
+void drawLevelBackground(double camX, double camY, int32_t playerState, double tilt)
+{
+    const bool behindMap = engine.exactBackdrop == 0 && skyColor != 0xFF000000u;
+    if (!behindMap) {
+        drawBackground(camX, camY, playerState);
+        return;
+    }
+    // The opaque faces of the cells DRAWMAP will draw, as it will draw them.
+    std::vector<std::array<std::array<float, 3>, 4>> faces;
+    faces.reserve(23 * 13 * 2);
+    for (int32_t dy = 6; dy >= -6; dy--) {
+        for (int32_t dx = -11; dx <= 11; dx++) {
+            const ViewCell cell = viewCell(camX, camY, dx, dy);
+            const TILE& tile = levelMap[cell.column][cell.row];
+            if (tile.texture == 0) continue;
+            BlockParts parts;
+            blockParts(cell.x, cell.y, 0, tile, cell.column, levelFrames, shadowColor, parts);
+            for (int32_t i = 0; i < parts.count; i++) {
+                const BlockPart& part = parts.part[i];
+                float area[4];
+                if (!opaqueFaceArea(part, tile.texture, area)) continue;
+                // Corner 1 takes the cell's top-left, 2 its top-right, 3 its
+                // bottom-right and 4 its bottom-left: a point of the face at
+                // fractions (a, b) of the cell.
+                const float(&c)[4][3] = part.corners;
+                auto at = [&c](float a, float b) {
+                    std::array<float, 3> p;
+                    for (int k = 0; k < 3; k++) {
+                        const float top = c[0][k] + (c[1][k] - c[0][k]) * a;
+                        const float bottom = c[3][k] + (c[2][k] - c[3][k]) * a;
+                        p[k] = top + (bottom - top) * b;
+                    }
+                    return p;
+                };
+                faces.push_back({at(area[0], area[1]), at(area[2], area[1]), at(area[2], area[3]),
+                                 at(area[0], area[3])});
+            }
+        }
+    }
+    static_assert(sizeof(std::array<std::array<float, 3>, 4>) == sizeof(float[4][3]), "faces are plain corners");
+    ZENT_CAMERA(0, 0, static_cast<float>(tilt), static_cast<float>(-3 * tilt), 0, 0, 0);
+    beginBackgroundBehind(reinterpret_cast<const float(*)[4][3]>(faces.data()), static_cast<int32_t>(faces.size()));
+    ZENT_CAMERA(0, 0, 0, 0, 0, 0, 0);
+    drawBackground(camX, camY, playerState);
+    endBackgroundBehind();
 }

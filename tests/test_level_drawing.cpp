@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <cstdint>
@@ -46,6 +47,8 @@
 #include "game/media.h"
 #include "game/pickups.h"
 #include "game/player.h"
+#include "busy_view.h"
+#include "png_writer.h"
 #include "replay.h"
 
 namespace {
@@ -203,6 +206,84 @@ TEST_F(LevelDrawing, SkyIsBlackUntilAColourIsCollected)
 
     ZENT_DELETETEXTURE(spaceTexture);
     spaceTexture = savedSpace;
+}
+
+// Writes a frame read by busy::readFrame (RGB, bottom row first) as a PNG.
+void writeFrame(const std::string& path, const std::vector<uint8_t>& rgb)
+{
+    std::vector<uint32_t> words(size_t(screenWidth) * screenHeight);
+    for (int y = 0; y < screenHeight; y++) {
+        for (int x = 0; x < screenWidth; x++) {
+            const uint8_t* p = &rgb[(size_t(screenHeight - 1 - y) * screenWidth + x) * 3];
+            words[size_t(y) * screenWidth + x] = 0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        }
+    }
+    writePng(path, screenWidth, screenHeight, words);
+}
+
+TEST_F(LevelDrawing, BackdropInOnePassMatchesTheExactLayers)
+{
+    // The pictures filtered, as the game has them.
+    engine.textureFilter = 1;
+    loadMedia(VOKRI_GAME_DIR);
+    const busy::View view = busy::busiestView(busy::shippedLevels(VOKRI_GAME_DIR));
+    ASSERT_FALSE(view.level.empty());
+    struct Case {
+        std::string name, level;
+        bool atBusyView;
+        int tilt;
+    } cases[] = {
+        {"level1", std::string(VOKRI_GAME_DIR) + "/data/1.map", false, 0},
+        {"busy_view", view.level, true, 0},
+        // The view turned with the ball's tilt, the backdrop behind it not.
+        {"busy_view_tilted", view.level, true, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        busy::prepareColouredLevel(c.level);
+        if (c.atBusyView) {
+            player.camX = view.x;
+            player.camY = view.y;
+        }
+        player.tilt = c.tilt;
+        engine.exactBackdrop = 1;
+        busy::drawStillFrame(0.3);
+        const std::vector<uint8_t> exact = busy::readFrame(screenWidth, screenHeight);
+        engine.exactBackdrop = 0;
+        busy::drawStillFrame(0.3);
+        const std::vector<uint8_t> layered = busy::readFrame(screenWidth, screenHeight);
+        // Left beside each other in the build folder, to be looked at.
+        writeFrame("backdrop_" + c.name + "_exact.png", exact);
+        writeFrame("backdrop_" + c.name + "_one_pass.png", layered);
+        const double psnr = busy::psnr(exact, layered);
+        RecordProperty(c.name + "_psnr", std::to_string(psnr));
+        EXPECT_GE(psnr, 40) << "dB";
+        // The sky is really there: no black screen compared with itself.
+        int lit = 0;
+        for (size_t i = 0; i < exact.size(); i += 3) lit += exact[i] + exact[i + 1] + exact[i + 2] > 60;
+        EXPECT_GT(lit, screenWidth * screenHeight / 4);
+    }
+
+    // And the one pass really draws here (with the driver's combiners):
+    // a star layer of pure white over a black sky turns the screen white.
+    QuadLayer sky, stars;
+    const float skyCorners[4][3] = {{-1100, -1000, 1200}, {1100, -1000, 1200}, {1100, 1000, 1200}, {-1100, 1000, 1200}};
+    const float starCorners[4][3] = {{-700, -600, 600}, {700, -600, 600}, {700, 600, 600}, {-700, 600, 600}};
+    std::memcpy(sky.corners, skyCorners, sizeof skyCorners);
+    std::memcpy(stars.corners, starCorners, sizeof starCorners);
+    sky.texture = makeSolid(16, 16, 0xFF000000u);
+    stars.texture = makeSolid(16, 16, 0xFFFFFFFFu);
+    ZENT_CLS(255, 0, 0, 255);
+    ZENT_CAMERA(0, 0, 0, 0, 0, 0, 0);
+    ASSERT_TRUE(drawLayeredQuads(sky, stars));
+    const std::vector<uint32_t> shown = readScreen();
+    EXPECT_EQ(countColour(shown, 0xFFFFFFu, 0, screenWidth), screenWidth * screenHeight);
+
+    // The pictures as the other tests have them, and none of the sparks of
+    // the colours taken.
+    engine.textureFilter = 0;
+    loadMedia(VOKRI_GAME_DIR);
+    ZENT_CLEARPARTICLES();
 }
 
 TEST_F(LevelDrawing, BallAndItsShadowAreQueued)

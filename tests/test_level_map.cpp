@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <random>
@@ -306,6 +308,66 @@ TEST_F(LevelMap, CellsAfterALineEndHoldNothingOfTheLevelBefore)
         EXPECT_EQ(levelMap[1][row].symbol, '.');
         for (int32_t column : {3, 500, 900, 1000}) {
             EXPECT_EQ(describe(levelMap[column][row]), describe(TILE{})) << column << "," << row;
+        }
+    }
+}
+
+// The program's own memory in megabytes (RssAnon of /proc/self/status):
+// the written cells of the map are part of it.
+double ownMemoryMegabytes()
+{
+    FILE* status = fopen("/proc/self/status", "r");
+    if (!status) return -1;
+    char line[256];
+    double value = -1;
+    while (fgets(line, sizeof line, status)) {
+        if (strncmp(line, "RssAnon:", 8) == 0) value = atof(line + 8) / 1024;
+    }
+    fclose(status);
+    return value;
+}
+
+TEST_F(LevelMap, ALoadLeavesEveryCellBeyondTheLevelAtItsDefaultsWithoutHoldingIt)
+{
+    // A whole map of blocks, then small levels: every cell the small level's
+    // text does not reach (nor the row under it) reads as the record's
+    // defaults, row 1000 and column 1000 included.
+    struct Case {
+        std::string text;
+        int32_t columns, rows;   // the cells the text makes, line ends included
+        int32_t columnsUnder;    // the columns whose row rows + 1 is marked (start or checkpoint)
+    } cases[] = {
+        {"x.\n##", 3, 2, 0},
+        {".\n\n\nx+", 2, 4, 2},
+        {"#", 1, 1, 0},
+        {"", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        seedGameRandom(1);
+        load(std::string(999, '#') + "\n" + std::string(1000 * 998, '#'));
+        const double full = ownMemoryMegabytes();
+        loadPlain(c.text);
+        // Loaded and not yet read: the cells of the full map were handed back.
+        if (mapHandsBackDefaultPages()) {
+            EXPECT_LT(ownMemoryMegabytes(), full - 60);
+        }
+        int differences = 0;
+        for (int32_t column = 1; column <= 1000; column++) {
+            for (int32_t row = 1; row <= 1000; row++) {
+                const bool text = column <= c.columns && row <= c.rows;
+                const bool marked = column <= c.columnsUnder && row == c.rows + 1;
+                if (text || marked || sameTile(levelMap[column][row], TILE{})) continue;
+                if (++differences <= 3) {
+                    ADD_FAILURE() << "cell " << column << "," << row << ": " << describe(levelMap[column][row]);
+                }
+            }
+        }
+        EXPECT_EQ(differences, 0);
+        if (c.columnsUnder == 2) {
+            // The marks of the start and the checkpoint on the last line.
+            EXPECT_EQ(levelMap[1][c.rows + 1].faceTop, 2);
+            EXPECT_EQ(levelMap[2][c.rows + 1].faceTop, 3);
         }
     }
 }

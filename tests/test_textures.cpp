@@ -325,3 +325,27 @@ TEST_F(TextureUpload, DeleteReleasesTheTextureObject)
     EXPECT_FALSE(glIsTexture(name));
     EXPECT_EQ(log.text(), "DEBUG:        Texture : unloaded 1\n");
 }
+
+TEST(FixedTable, SlotsReadAsDefaultsWhetherOrNotTheyWereReachedBefore)
+{
+    struct Record {
+        std::string text = "\n";
+        int32_t value = -1;
+    };
+    FixedTable<Record> table(100000);
+    EXPECT_EQ(table.size(), 100000u);
+    EXPECT_EQ(table.reached(), 0u);
+    table[10].value = 5;
+    table[10].text = "a text longer than the short-string buffer of its record";
+    EXPECT_EQ(table.reached(), 11u);
+    // A slot far beyond: made on the way, with every slot before it.
+    EXPECT_EQ(table[99999].text, "\n");
+    EXPECT_EQ(table[99999].value, -1);
+    EXPECT_EQ(table[50000].value, -1);
+    EXPECT_EQ(table[10].value, 5);
+    EXPECT_EQ(table.reached(), 100000u);
+    table.reset();
+    EXPECT_EQ(table.reached(), 0u);
+    EXPECT_EQ(table[10].value, -1);
+    EXPECT_EQ(table[10].text, "\n");
+}

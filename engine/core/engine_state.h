@@ -63,6 +63,11 @@ struct EngineState {
     int32_t altSync = 0;
     int32_t frameDrawn = 0;
     int32_t sleepMode = 0;
+    // 1: the clock wait spins to the frame's time without sleeping ("-busywait").
+    int32_t busyWait = 0;
+    // 1: layered backgrounds drawn as their separate quads, pixel for pixel
+    // as ever ("-exactbackdrop"), not in one pass.
+    int32_t exactBackdrop = 0;
     int32_t depthDirty = 0;
     int32_t boundTexture = 0;
     int32_t blendMode = 0;

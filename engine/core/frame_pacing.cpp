@@ -49,12 +49,11 @@ void waitForFrameTime()
         }
         return;
     }
-    // NOTE: a busy wait on purpose, for the lowest latency; a timer that is
-    // not running (0.1 s or less) cannot hold the game.
-    for (;;) {
-        double now = platformTimer();
-        if (!(now < engine.nextFrameTime && now > 0.1)) break;
-    }
+    const FrameWaitKind kind = engine.busyWait == 1   ? FrameWaitKind::Spin
+                               : engine.sleepMode == 1 ? FrameWaitKind::Sleep
+                                                       : FrameWaitKind::SleepThenSpin;
+    static const FrameClock clock{platformTimer, platformSleepUntil};
+    frameWait(engine.nextFrameTime, engine.frameInterval, kind, clock, frameWaitTimer);
 }
 
 void countFrameRate(double now)
@@ -146,6 +145,66 @@ int32_t takeWaitingKeys()
 }
 
 }  // namespace
+
+FrameWaitTimer frameWaitTimer;
+
+void FrameWaitTimer::observe(double late)
+{
+    // An early wake-up (a signal, a clock that went back) says nothing of
+    // how late the timer is.
+    if (!(late >= 0)) return;
+    // NOTE: one wake-up taken by the machine for a long while would
+    // otherwise keep the wait spinning for seconds afterwards.
+    late = std::min(late, 0.02);
+    wakeups++;
+    if (lateness < 0 || late > lateness) lateness = late;
+    else lateness += (late - lateness) * 0.05;
+}
+
+double FrameWaitTimer::margin() const
+{
+    // Before any wake-up has been measured: a safe guess for a desktop
+    // kernel, which the first frames replace.
+    if (lateness < 0) return 0.002;
+    return std::clamp(lateness * 1.5 + 0.0002, 0.0003, 0.004);
+}
+
+void frameWait(double deadline, double interval, FrameWaitKind kind, const FrameClock& clock, FrameWaitTimer& timer)
+{
+    double now = clock.now();
+    if (!(now < deadline && now > 0.1)) return;
+    // NOTE: the frame's time is set one interval after the previous frame;
+    // farther off, or a reading below the one before, the clock went back,
+    // and how far the frame's time then lies is unknown: the wait ends, as
+    // it does for a clock that jumped forward past it.
+    if (deadline - now > interval) return;
+    auto read = [&]() {
+        const double reading = clock.now();
+        const bool wentBack = reading < now;
+        now = reading;
+        return !wentBack && now < deadline && now > 0.1;
+    };
+
+    if (kind != FrameWaitKind::Spin) {
+        // The first wake-ups are short steps, each one measured, so that the
+        // margin fits this machine's timer from the first frames on.
+        constexpr int32_t measuringSteps = 3;
+        constexpr double measuringStep = 0.0005;
+        // NOTE: bounded, for a clock that a sleep does not move.
+        for (int32_t sleeps = 0; sleeps < 64; sleeps++) {
+            double wake = kind == FrameWaitKind::Sleep ? deadline : deadline - timer.margin();
+            if (timer.wakeups < measuringSteps) wake = std::min(wake, now + measuringStep);
+            if (wake <= now) break;
+            clock.sleepUntil(wake);
+            const double before = now;
+            const bool waiting = read();
+            if (now >= before) timer.observe(now - wake);
+            if (!waiting) return;
+        }
+    }
+    while (read()) {
+    }
+}
 
 bool directionHeld()
 {

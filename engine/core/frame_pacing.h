@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // Shows the frame drawn since the previous call, paces to the target rate,
@@ -41,3 +42,33 @@ std::string ZENT_FRAMES2MINUTES(int32_t frames);
 // are taken (endOnCloseButton), so it reaches the queue only while that
 // handler has been taken away.
 int32_t ZENT_CLOSEWINDOW();
+
+// The clock wait that ends a frame when the pacing method is the timer,
+// apart from the real clock so that a made-up one can drive it.
+enum class FrameWaitKind {
+    Spin,           // reads the clock until the frame's time ("-busywait"): no sleep at all
+    Sleep,          // sleeps to the frame's time ("-sleep"): least work, as late as the wake-up comes
+    SleepThenSpin,  // sleeps until shortly before the frame's time and spins the rest (the default)
+};
+struct FrameClock {
+    std::function<double()> now;             // seconds, as platformTimer
+    std::function<void(double)> sleepUntil;  // as platformSleepUntil
+};
+// What the waits have seen of the timer: how late a wake-up comes after the
+// time it was asked for. The sleeping wait stops that much (and a little
+// more) before the frame's time and spins the rest.
+struct FrameWaitTimer {
+    double lateness = -1;  // seconds; a maximum that falls slowly as wake-ups come sooner; -1 before the first
+    int32_t wakeups = 0;   // wake-ups measured so far
+    // Takes in one wake-up that came `late` seconds after its time.
+    void observe(double late);
+    // How long before the frame's time the sleep ends.
+    double margin() const;
+};
+// Waits until the clock reads `deadline`. Ends at once when it reads the
+// deadline or later, or 0.1 s or less (a timer that is not running), and
+// when the clock went back: a deadline more than `interval` ahead, or a
+// reading below the one before; so no jump of the clock holds the game.
+void frameWait(double deadline, double interval, FrameWaitKind kind, const FrameClock& clock, FrameWaitTimer& timer);
+// The timer record of the game's own clock wait.
+extern FrameWaitTimer frameWaitTimer;

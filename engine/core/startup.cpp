@@ -367,6 +367,8 @@ CommandLineStop applyCommandLine(const std::vector<std::string>& args, InitSetti
             engine.frameskipMode = 0;
             engine.frameskipActive = 0;
         } else if (option == "-sleep") engine.sleepMode = 1;
+        else if (option == "-busywait") engine.busyWait = 1;
+        else if (option == "-exactbackdrop") engine.exactBackdrop = 1;
         else if (option == "-high") {
             engine.textureFilter = 1;
             settings.antialias = 1;

@@ -11,7 +11,7 @@
 #include "engine/graphics/quads.h"
 #include "engine/graphics/text.h"
 
-std::vector<PARTICLE> particles(particleSlots);
+FixedTable<PARTICLE> particles(particleSlots);
 int32_t particleTop = -1;
 int32_t particleSlot = 0;
 

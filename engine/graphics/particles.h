@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/fixed_table.h"
+
 struct PARTICLE {
     std::string text;          // drawn instead of a sprite when not empty
     int32_t active = 0;
@@ -35,7 +37,8 @@ struct PARTICLE {
 constexpr int32_t particleSlots = 65026;   // indexes 0..65025
 constexpr int32_t noGround = -9999;
 
-extern std::vector<PARTICLE> particles;
+// Only the slots up to the highest one used are held in memory.
+extern FixedTable<PARTICLE> particles;
 // Highest index that may hold a live particle; -1 when the table is empty.
 extern int32_t particleTop;
 // Index ZENT_PARTICLE filled last.

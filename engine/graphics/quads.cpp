@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "engine/core/log.h"
 #include "engine/core/numbers.h"
 #include "engine/graphics/camera.h"
+#include "engine/graphics/occluders.h"
 #include "engine/graphics/texture.h"
 
 namespace {
@@ -761,6 +763,221 @@ void ZENT_3DQUAD(float x1, float y1, float z1, float x2, float y2, float z2, flo
                  cell.u0, cell.v1, cell.u1, cell.v0, cell.u1, cell.v1);
     }
     endQuadPasses(passes, wrapS, wrapT);
+}
+
+namespace {
+
+// Whether the driver can add a texture times a constant colour to what the
+// first unit made, in the second of two texture units.
+bool layeredQuadsSupported()
+{
+    static int32_t supported = -1;
+    if (supported < 0) {
+        const GLubyte* text = glGetString(GL_EXTENSIONS);
+        const std::string extensions = text ? reinterpret_cast<const char*>(text) : "";
+        GLint units = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
+        auto has = [&extensions](const char* name) {
+            const std::string word = std::string(name) + " ";
+            return (extensions + " ").find(word) != std::string::npos;
+        };
+        supported = units >= 2 && has("GL_ARB_texture_env_combine") && has("GL_ATI_texture_env_combine3") ? 1 : 0;
+    }
+    return supported == 1;
+}
+
+// The clip-space x, y and w rows of OpenGL's projection times modelview.
+struct ClipRows {
+    double row[3][4];
+    void apply(const double p[3], double out[3]) const
+    {
+        for (int i = 0; i < 3; i++) out[i] = row[i][0] * p[0] + row[i][1] * p[1] + row[i][2] * p[2] + row[i][3];
+    }
+};
+
+ClipRows clipRows()
+{
+    GLfloat modelview[16], projection[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    ClipRows rows{};
+    const int wanted[3] = {0, 1, 3};
+    for (int i = 0; i < 3; i++) {
+        for (int j = 0; j < 4; j++) {
+            double sum = 0;
+            for (int k = 0; k < 4; k++) sum += double(projection[k * 4 + wanted[i]]) * modelview[j * 4 + k];
+            rows.row[i][j] = sum;
+        }
+    }
+    return rows;
+}
+
+bool invert3(const double m[3][3], double out[3][3])
+{
+    const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                       m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                       m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    if (!(std::fabs(det) > 1e-12)) return false;
+    out[0][0] = (m[1][1] * m[2][2] - m[1][2] * m[2][1]) / det;
+    out[0][1] = (m[0][2] * m[2][1] - m[0][1] * m[2][2]) / det;
+    out[0][2] = (m[0][1] * m[1][2] - m[0][2] * m[1][1]) / det;
+    out[1][0] = (m[1][2] * m[2][0] - m[1][0] * m[2][2]) / det;
+    out[1][1] = (m[0][0] * m[2][2] - m[0][2] * m[2][0]) / det;
+    out[1][2] = (m[0][2] * m[1][0] - m[0][0] * m[1][2]) / det;
+    out[2][0] = (m[1][0] * m[2][1] - m[1][1] * m[2][0]) / det;
+    out[2][1] = (m[0][1] * m[2][0] - m[0][0] * m[2][1]) / det;
+    out[2][2] = (m[0][0] * m[1][1] - m[0][1] * m[1][0]) / det;
+    return true;
+}
+
+// A layer's corners in OpenGL's frame (single pass: the camera distance added
+// to the depths), in strip order 1, 4, 2, 3, and its cell's coordinates at
+// them.
+struct LayerGeometry {
+    double position[4][3];
+    double u0, v0, u1, v1;
+};
+
+LayerGeometry layerGeometry(const QuadLayer& layer)
+{
+    LayerGeometry g{};
+    const int order[4] = {0, 3, 1, 2};
+    for (int i = 0; i < 4; i++) {
+        const float* c = layer.corners[order[i]];
+        g.position[i][0] = c[0];
+        g.position[i][1] = -c[1];
+        g.position[i][2] = double(engine.cameraZ) - c[2];
+    }
+    TEXTURE& slot = textures[layer.texture];
+    CellCoords cell = quadCoords(slot, layer.frame, layer.repeatU, layer.repeatV, layer.offsetU, layer.offsetV);
+    if (layer.mirrorX) std::swap(cell.u0, cell.u1);
+    if (layer.mirrorY) std::swap(cell.v0, cell.v1);
+    g.u0 = cell.u0;
+    g.v0 = cell.v0;
+    g.u1 = cell.u1;
+    g.v1 = cell.v1;
+    return g;
+}
+
+}  // namespace
+
+bool drawLayeredQuads(const QuadLayer& under, const QuadLayer& over)
+{
+    if (!isTextureSlot(under.texture) || !isTextureSlot(over.texture)) return false;
+    const TEXTURE& underSlot = textures[under.texture];
+    const TEXTURE& overSlot = textures[over.texture];
+    if (underSlot.glName < 0 || overSlot.glName < 0 || passCount() != 1 || (under.color >> 24) == 0) return false;
+    const GLint underS = wrapMode(under.repeatU, under.offsetU), underT = wrapMode(under.repeatV, under.offsetV);
+    const GLint overS = wrapMode(over.repeatU, over.offsetU), overT = wrapMode(over.repeatV, over.offsetV);
+    if (underSlot.glName == overSlot.glName && (underS != overS || underT != overT)) return false;
+    flushQuadBatch();
+    if (glIsEnabled(GL_FOG) || glIsEnabled(GL_LIGHTING) || !layeredQuadsSupported()) return false;
+
+    const LayerGeometry u = layerGeometry(under), o = layerGeometry(over);
+    // The point of `over` on a pixel: its clip x, y and w are linear in the
+    // quad's own coordinates (a along corner 1 to 2, b along corner 1 to 4),
+    // so a vertex of `under` with clip (x, y, w) sees (a, b, 1) = G^-1 (x, y, w)
+    // times a factor q. Given as (a, b, q) scaled into texture coordinates
+    // with q as the fourth, OpenGL's division per pixel gives exactly the
+    // point of `over` on every pixel.
+    const ClipRows clip = clipRows();
+    double origin[3], alongA[3], alongB[3];
+    const double* c1 = o.position[0];
+    const double* c2 = o.position[2];
+    const double* c4 = o.position[1];
+    clip.apply(c1, origin);
+    const double toA[3] = {c2[0] - c1[0], c2[1] - c1[1], c2[2] - c1[2]};
+    const double toB[3] = {c4[0] - c1[0], c4[1] - c1[1], c4[2] - c1[2]};
+    for (int i = 0; i < 3; i++) {
+        alongA[i] = clip.row[i][0] * toA[0] + clip.row[i][1] * toA[1] + clip.row[i][2] * toA[2];
+        alongB[i] = clip.row[i][0] * toB[0] + clip.row[i][1] * toB[1] + clip.row[i][2] * toB[2];
+    }
+    const double g[3][3] = {{alongA[0], alongB[0], origin[0]},
+                            {alongA[1], alongB[1], origin[1]},
+                            {alongA[2], alongB[2], origin[2]}};
+    double inverse[3][3];
+    if (!invert3(g, inverse)) return false;
+
+    GLfloat positions[12], underCoords[8], overCoords[16];
+    const double underUV[4][2] = {{u.u0, u.v0}, {u.u0, u.v1}, {u.u1, u.v0}, {u.u1, u.v1}};
+    for (int i = 0; i < 4; i++) {
+        double at[3];
+        clip.apply(u.position[i], at);
+        double abq[3];
+        for (int r = 0; r < 3; r++) abq[r] = inverse[r][0] * at[0] + inverse[r][1] * at[1] + inverse[r][2] * at[2];
+        // Behind the eye, or seeing the plane of `over` from its edge.
+        if (!(at[2] > 0) || !(std::fabs(abq[2]) > 1e-12)) return false;
+        for (int k = 0; k < 3; k++) positions[i * 3 + k] = static_cast<GLfloat>(u.position[i][k]);
+        underCoords[i * 2] = static_cast<GLfloat>(underUV[i][0]);
+        underCoords[i * 2 + 1] = static_cast<GLfloat>(underUV[i][1]);
+        overCoords[i * 4] = static_cast<GLfloat>(o.u0 * abq[2] + abq[0] * (o.u1 - o.u0));
+        overCoords[i * 4 + 1] = static_cast<GLfloat>(o.v0 * abq[2] + abq[1] * (o.v1 - o.v0));
+        overCoords[i * 4 + 2] = 0;
+        overCoords[i * 4 + 3] = static_cast<GLfloat>(abq[2]);
+    }
+    static const GLfloat normals[12] = {0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0};
+
+    engine.frameDrawn = 1;
+    setColor(under.color);
+    glEnable(GL_TEXTURE_2D);
+    if (engine.blendMode != 0) ZENT_SETBLENDMODE(0);
+    bindSlot(underSlot);
+    setWrapModes(underS, underT);
+    // NOTE: behind marked occluders the depth test leaves out the pixels
+    // they will cover (the depth buffer is not written).
+    setDepthTest(backgroundBehindOccluders);
+
+    // NOTE: blend mode 13's alpha test takes out the whole of `over` when its
+    // colour's alpha is 0; its colour adds nothing then.
+    const uint32_t added = (over.color >> 24) == 0 ? 0 : over.color;
+    const GLfloat constant[4] = {colorChannel(added >> 16), colorChannel(added >> 8), colorChannel(added),
+                                 colorChannel(added >> 24)};
+    glActiveTexture(GL_TEXTURE1);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(overSlot.glName));
+    if (overSlot.glName != underSlot.glName) setWrapModes(overS, overT);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, constant);
+    // texture x constant + previous, in colour and in alpha alike (the added
+    // quad adds its alpha to the frame's too).
+    for (GLenum combine : {GLenum(GL_COMBINE_RGB), GLenum(GL_COMBINE_ALPHA)}) {
+        glTexEnvi(GL_TEXTURE_ENV, combine, GL_MODULATE_ADD_ATI);
+    }
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_PREVIOUS);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE2_RGB, GL_CONSTANT);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND2_RGB, GL_SRC_COLOR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_TEXTURE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_ALPHA, GL_PREVIOUS);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA, GL_SRC_ALPHA);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE2_ALPHA, GL_CONSTANT);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND2_ALPHA, GL_SRC_ALPHA);
+    glClientActiveTexture(GL_TEXTURE1);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(4, GL_FLOAT, 0, overCoords);
+    glClientActiveTexture(GL_TEXTURE0);
+
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glNormalPointer(GL_FLOAT, 0, normals);
+    glTexCoordPointer(2, GL_FLOAT, 0, underCoords);
+    glVertexPointer(3, GL_FLOAT, 0, positions);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+
+    glClientActiveTexture(GL_TEXTURE1);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glClientActiveTexture(GL_TEXTURE0);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glDisable(GL_TEXTURE_2D);
+    glActiveTexture(GL_TEXTURE0);
+    return true;
 }
 
 void GLQUAD3D(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3, float z3, float x4,

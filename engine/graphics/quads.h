@@ -56,6 +56,24 @@ void ZENT_3DQUAD(float x1, float y1, float z1, float x2, float y2, float z2, flo
                  float y4, float z4, int32_t texture, int32_t frame, int32_t mirrorX, int32_t mirrorY, float repeatU,
                  float repeatV, float offsetU, float offsetV, int32_t blend, int32_t depthTest, uint32_t color);
 
+// One quad as ZENT_3DQUAD takes it, for drawLayeredQuads.
+struct QuadLayer {
+    float corners[4][3] = {};  // x, y, z of corners 1 to 4
+    int32_t texture = 0, frame = 0, mirrorX = 0, mirrorY = 0;
+    float repeatU = 1, repeatV = 1, offsetU = 0, offsetV = 0;
+    uint32_t color = 0xFFFFFFFFu;
+};
+// The picture of ZENT_3DQUAD drawing `under` with blend mode 0 and then
+// `over` with blend mode 13 (added), both without depth test, in one pass of
+// the pixels under `under`: `over` is looked up through a second texture
+// unit at the point of its own quad that lies on the same pixel. `over` must
+// be flat and a parallelogram (corner 3 opposite corner 1) and cover no
+// pixel that `under` does not. Differs from the two quads by at most a step
+// of rounding. Draws nothing and returns false where it cannot: without the
+// driver's combiners, under fog, lighting or the stereo passes, with
+// conflicting wrap modes of one texture; the caller then draws the two quads.
+bool drawLayeredQuads(const QuadLayer& under, const QuadLayer& over);
+
 // One triangle strip of four vertices through client arrays, with the normal
 // (0, 1, 0) in 3D.
 void GLQUAD3D(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3, float z3, float x4,

@@ -12,9 +12,10 @@
 #include "engine/core/log.h"
 #include "engine/core/numbers.h"
 #include "engine/platform/png_decoder.h"
+#include "engine/graphics/occluders.h"
 #include "engine/graphics/quads.h"
 
-std::vector<TEXTURE> textures(textureSlots + 1);
+FixedTable<TEXTURE> textures(textureSlots + 1);
 int32_t fontTexture = 0;
 int32_t smallFontTexture = 0;
 
@@ -142,6 +143,9 @@ bool textureOpaque(int32_t glName) { return opaqueTextures.count(glName) != 0; }
 
 void noteTextureOpacity(int32_t glName, bool opaque)
 {
+    // Told at every upload and deletion: what was read of the old texels
+    // no longer holds.
+    forgetCellOpacity(glName);
     if (opaque) opaqueTextures.insert(glName);
     else opaqueTextures.erase(glName);
 }
@@ -155,7 +159,7 @@ bool exactAlphaFormat(int32_t internalFormat) { return internalFormat == GL_RGBA
 
 void createTextureTable()
 {
-    textures.assign(textureSlots + 1, TEXTURE{});
+    textures.reset();
 }
 
 uint32_t MAKEPOT(uint32_t n)
@@ -187,7 +191,9 @@ void ZENT_DELETETEXTURE(int32_t texture)
         if (isTextureSlot(texture)) deleteOneTexture(texture);
         return;
     }
-    for (int32_t slot = 1; slot <= textureSlots; slot++) {
+    // Slots never reached hold nothing to release.
+    const int32_t reached = static_cast<int32_t>(std::min<size_t>(textures.reached(), textureSlots + 1));
+    for (int32_t slot = 1; slot < reached; slot++) {
         if (slot == fontTexture || slot == smallFontTexture) {
             // The font's texture objects stay; its pictures would be lost
             // with the record below, so they are released.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/fixed_table.h"
 #include "engine/platform/image.h"
 
 struct TEXTURE {
@@ -35,8 +36,9 @@ struct TEXTURE {
 
 constexpr int32_t textureSlots = 65025;  // 255 x 255
 
-// Slots 1..textureSlots; element 0 is never a slot.
-extern std::vector<TEXTURE> textures;
+// Slots 1..textureSlots; element 0 is never a slot. Only the slots up to the
+// highest one used are held in memory.
+extern FixedTable<TEXTURE> textures;
 // Slots of the large and small font atlases; deleting all textures spares
 // their texture objects. 0 while the font is not prepared.
 extern int32_t fontTexture;

@@ -27,6 +27,20 @@ void platformSleep(int32_t milliseconds)
     }
 }
 
+void platformSleepUntil(double when)
+{
+    if (!(when > 0)) return;
+    timespec until{};
+    until.tv_sec = static_cast<time_t>(when);
+    until.tv_nsec = static_cast<long>((when - static_cast<double>(until.tv_sec)) * 1e9);
+    if (until.tv_nsec >= 1000000000L) until.tv_nsec = 999999999L;
+    if (until.tv_nsec < 0) until.tv_nsec = 0;
+    // An absolute wake-up on the timer's own clock: a signal that cuts the
+    // sleep short simply sleeps again to the same time.
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+}
+
 uint64_t platformFreeMemory()
 {
     struct sysinfo info {};

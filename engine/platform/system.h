@@ -9,6 +9,9 @@
 
 double platformTimer();                 // seconds from a monotonic clock
 void platformSleep(int32_t milliseconds);
+// Sleeps until platformTimer() reads `when` (or later, as the scheduler wakes
+// the thread); returns at once for a time already past.
+void platformSleepUntil(double when);
 uint64_t platformFreeMemory();          // bytes
 std::string platformExecutableDir();    // folder of /proc/self/exe, no trailing "/"
 std::string platformCurrentDir();
