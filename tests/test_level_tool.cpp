@@ -206,6 +206,17 @@ TEST_F(LevelTool, CheckWarnsAboutOpenEdgesUnlessTheyAreMeant)
         {"low walls", {"#x K k  #", "#########"}, {"1:1: left", "1:9: right"}},
         // An open top row out of the reach of every jump.
         {"high ceiling", {"#    #  #", walls, walls, walls, walls, "#x K k  #", "#########"}, {}},
+        // The top row open at the left, more than a jump's width from the
+        // ledge whose jump reaches it: past that width the ball falls.
+        {"far corner",
+         {"                   #", "#                  #", "#                  #", "#                  #",
+          "#            ###   #", "#                  #", "#x K k             #", "####################"},
+         {}},
+        // Nearer, the jump's drift takes it out.
+        {"near corner",
+         {"                   #", "#                  #", "#                  #", "#                  #",
+          "#     ###          #", "#                  #", "#x K k             #", "####################"},
+         {"1:1: left"}},
     };
     for (const Case& c : cases) {
         std::string text;

@@ -33,7 +33,12 @@ int64_t saturatingAdd(int64_t a, int64_t b)
 int32_t roundToInt(double value)
 {
     if (std::isnan(value)) return 0;
-    double r = std::nearbyint(value);
+    // Adding and taking away 1.5 * 2^52 rounds to the nearest whole number,
+    // ties to even, as nearbyint does in the default rounding mode, without
+    // the library call: the level frame update rounds every position it
+    // looks up, and the level tool's searches run it many million times.
+    constexpr double shift = 6755399441055744.0;
+    double r = std::fabs(value) < 1125899906842624.0 ? (value + shift) - shift : std::nearbyint(value);
     if (r >= 2147483647.0) return std::numeric_limits<int32_t>::max();
     if (r <= -2147483648.0) return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(r);

@@ -353,16 +353,27 @@ private:
             const bool ladder = cellAt(at.row, at.column) == '=';
             const bool supported = ladder || (at.row >= 1 && at.row < rows && solidAt(at.row + 1, at.column));
             if (supported) at.rise = jumpRows, at.side = jumpCells;
-            // Sideways: freely along the ground or while falling in the map,
-            // a jump's width at most above it.
-            if (supported || at.side > 0 || (at.rise == 0 && at.row >= 1)) {
-                const int32_t side = supported ? jumpCells : std::max(at.side - 1, 0);
+            // Sideways: freely along the ground, a jump's width at most in
+            // the air above it; once that is spent, falling, a cell sideways
+            // for each row down (the ball does not hang in the air at one
+            // height, whatever way it goes).
+            if (supported || at.side > 0) {
+                const int32_t side = supported ? jumpCells : at.side - 1;
                 for (int32_t step : {-1, 1}) {
                     const int32_t next = at.column + step;
                     if (next < 1 || next > columns) {
                         leave(step < 0 ? 1 : 2, at.column, at.row);
                     } else if (free(next, at.row)) {
                         visit({next, at.row, at.rise, side});
+                    }
+                }
+            } else if (at.rise == 0 && at.row >= 1 && at.row < rows) {
+                for (int32_t step : {-1, 1}) {
+                    const int32_t next = at.column + step;
+                    if (next < 1 || next > columns) {
+                        leave(step < 0 ? 1 : 2, at.column, at.row);
+                    } else if (free(next, at.row) && free(next, at.row + 1)) {
+                        visit({next, at.row + 1, 0, 0});
                     }
                 }
             }

@@ -6,6 +6,12 @@
 // to a hit (a lost life puts the ball back on its checkpoint, which is a way
 // out).
 //
+// States are grouped coarsely, so that a whole level fits in the bound: the
+// ball's place and motion in steps of half a cell; its letters as a set, and
+// where a state with more letters has been, one with fewer is not tried
+// again; the enemies only when they are near the ball, and then a few
+// states of one place and letter set, each with the enemies elsewhere.
+//
 // The exploration is bounded by a number of states, by seconds of processor
 // time and by the memory its waiting states may use. When a bound stops it, the result says
 // so: items not reached are then unproven, and the states not yet tried
@@ -27,6 +33,9 @@ struct ReachOptions {
     // False: the steps in which the ball starts a spin are left out, as for a
     // player who has not learnt it yet.
     bool spin = true;
+    // States kept at most for one place and motion of the ball that differ
+    // in the enemies near it.
+    int32_t enemyVariants = 6;
     // The solver's states to look again for a way out of each trap found.
     int64_t trapStates = 100000;
 };

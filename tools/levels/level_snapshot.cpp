@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "engine/core/random.h"
+#include "engine/graphics/particles.h"
 #include "game/game_state.h"
 #include "game/level_colours.h"
 
@@ -119,6 +120,10 @@ LevelSnapshot LevelState::capture(const LevelSnapshot* parent)
 void LevelState::restore(const LevelSnapshot& snapshot)
 {
     if (!samePickups(livePlayer, player)) cellsChanged = true;
+    // Sparks and rings are only drawn, and nothing here draws them: left to
+    // pile up, they fill the table, whose every new one then looks through
+    // all of it for a free place.
+    ZENT_CLEARPARTICLES();
     player = snapshot.player;
     levelFrames = snapshot.levelFrames;
     gameOver = snapshot.gameOver;

@@ -67,8 +67,7 @@ uint64_t stateKey()
 uint64_t reachStateKey()
 {
     const PLAYER& p = player;
-    uint64_t hash = std::hash<std::string>{}(p.collected);
-    hash = mix(hash, roundToInt(p.x / 16));
+    uint64_t hash = mix(0, roundToInt(p.x / 16));
     hash = mix(hash, roundToInt(p.y / 16));
     hash = mix(hash, roundToInt(p.vx));
     // Rising and falling never share a key: a rising state standing for a
@@ -80,5 +79,25 @@ uint64_t reachStateKey()
     // In the air the ball turns all the time; only on the ground does its
     // roll change what it does next.
     hash = mix(hash, p.y >= p.groundY ? (p.roll > 0) - (p.roll < 0) : 2);
+    return hash;
+}
+
+uint64_t reachEnemyKey()
+{
+    const PLAYER& p = player;
+    uint64_t hash = 0;
+    const int32_t inUse = std::clamp(enemyCount, 0, maxEnemies);
+    for (int32_t i = 1; i <= inUse; i++) {
+        const ENEMY& enemy = enemies[i];
+        if (enemy.kind == 0 || std::fabs(enemy.x - p.x) > reachEnemyNearX || std::fabs(enemy.y - p.y) > reachEnemyNearY) {
+            continue;
+        }
+        // Where it is, a cell at a time, and which way it goes.
+        const int32_t heading = enemy.kind == 1 ? enemy.dir : enemy.kind == 2 ? (enemy.vy > 0) : (enemy.vx > 0);
+        hash = mix(hash, i);
+        hash = mix(hash, roundToInt(enemy.x / cellSize));
+        hash = mix(hash, roundToInt(enemy.y / cellSize));
+        hash = mix(hash, heading);
+    }
     return hash;
 }

@@ -27,11 +27,21 @@ bool startsSpin(const PlayStretch& stretch, double speedBefore, int32_t rollBefo
 // of the place. Read from the game's records as they are now.
 uint64_t stateKey();
 
-// The key of the reach proof: the solver's, coarser (half a cell of place,
-// whole units of speed sideways, four of rising or falling, whether the ball
-// spins on the ground rather than how far) and without the enemies, so that
-// a whole level's states can be tried: with the walkers' and bouncers'
-// places in it the states of a level with enemies grow past any bound. The
-// state kept for a key carries its enemies as they were; the cells the ball
-// touches are followed frame by frame all the same.
+// The key of the reach proof's ball: the solver's, coarser (half a cell of
+// place, whole units of speed sideways, four of rising or falling, whether
+// the ball spins on the ground rather than how far), without the letters
+// collected (the proof keeps them beside it) and without the enemies.
 uint64_t reachStateKey();
+
+// How far from the ball an enemy counts for the reach proof: about the
+// length of a jump across, and a floor's height up or down. A ball further
+// off can still change its mind before they meet.
+constexpr double reachEnemyNearX = 128;
+constexpr double reachEnemyNearY = 64;
+
+// The enemies near the ball, a cell at a time, with their heading; 0 when
+// none is near. The reach proof keeps a few states of one ball key that
+// differ in this, so that the ball can meet a walker or bouncer at another
+// moment than the first it came by (a jump onto a walker needs it below the
+// landing), without the enemies of the whole level multiplying its states.
+uint64_t reachEnemyKey();

@@ -103,8 +103,10 @@ public:
         touch();
         nodes.push_back(nodeHere(-1, 0));
         snapshots.push_back(std::make_unique<LevelSnapshot>(level.capture(nullptr)));
-        keys.push_back(reachStateKey());
+        keys.push_back(keyHere(reachStateKey()));
         visited.emplace(keys.back(), 0);
+        variants.emplace(withLetters(reachStateKey()), Variants{0, 1});
+        lettersHere[reachStateKey()].push_back({letterSet(), 0});
         std::deque<int32_t> waiting{0};
         const size_t bytesPerState = level.snapshotBytes() + 256;
         int32_t targets[actionCount];
@@ -132,7 +134,7 @@ public:
                 level.restore(*from);
                 const PlayStretch stretch = actionStretch(action, options.stepFrames);
                 bool hurt = false, spun = false;
-                uint64_t key = currentKey;
+                uint64_t key = currentKey, placeKey = 0;
                 int32_t held = 0;
                 // A step that ends under the key it started from is held on
                 // (the ball moved, if less than the key tells apart), up to a
@@ -156,7 +158,8 @@ public:
                         touch();
                     }
                     result.framesSimulated += frames;
-                    key = reachStateKey();
+                    placeKey = reachStateKey();
+                    key = keyHere(placeKey);
                 }
                 if (spun) continue;
                 ReachNode& node = nodes[static_cast<size_t>(current)];
@@ -168,16 +171,29 @@ public:
                     node.flags |= nodeHit;
                     continue;
                 }
-                const auto [entry, added] = visited.try_emplace(key, static_cast<int32_t>(nodes.size()));
-                if (added) {
+                int32_t target;
+                if (const auto known = visited.find(key); known != visited.end()) {
+                    target = known->second;
+                } else if (const int32_t more = moreLetters(placeKey); more >= 0) {
+                    target = more;
+                } else if (Variants& kept = variants.try_emplace(withLetters(placeKey),
+                                                                 Variants{static_cast<int32_t>(nodes.size()), 0})
+                                                .first->second;
+                           kept.count < options.enemyVariants) {
+                    target = static_cast<int32_t>(nodes.size());
+                    if (kept.count++ == 0) lettersHere[placeKey].push_back({letterSet(), target});
+                    visited.emplace(key, target);
                     nodes.push_back(nodeHere(current, from->player.collected.size()));
                     nodes.back().action = static_cast<int8_t>(action);
                     nodes.back().held = static_cast<uint8_t>(held);
                     keys.push_back(key);
                     snapshots.push_back(std::make_unique<LevelSnapshot>(level.capture(from.get())));
-                    waiting.push_back(entry->second);
+                    waiting.push_back(target);
+                } else {
+                    // As many meetings with the enemies here as are kept:
+                    // this one counts as the first of them.
+                    target = kept.first;
                 }
-                const int32_t target = entry->second;
                 if (target != current && std::find(targets, targets + targetCount, target) == targets + targetCount) {
                     targets[targetCount++] = target;
                 }
@@ -257,10 +273,52 @@ private:
     int32_t startLives = 0;
     std::vector<ReachNode> nodes;
     std::vector<std::unique_ptr<LevelSnapshot>> snapshots;
+    // Every state by its key (the ball's, its letters' and its near
+    // enemies'); for each place and letter set of the ball its first state
+    // and how many are kept; for each place the letter sets kept there.
+    struct Variants {
+        int32_t first;
+        int32_t count;
+    };
     std::unordered_map<uint64_t, int32_t> visited;
+    std::unordered_map<uint64_t, Variants> variants;
+    std::unordered_map<uint64_t, std::vector<std::pair<uint32_t, int32_t>>> lettersHere;
     std::vector<uint64_t> keys;   // of every state, by number
     std::vector<std::pair<int32_t, int32_t>> edges;
     std::vector<uint8_t> touchedAny, touchedStanding;
+
+    // The letters collected as a set, one bit a letter: the order they were
+    // taken in changes no block, door or way.
+    static uint32_t letterSet()
+    {
+        uint32_t set = 0;
+        for (char letter : player.collected) {
+            const size_t at = colourOrbLetters.find(letter);
+            set |= letter == 'K' ? 1u << colourOrbLetters.size() : at != std::string_view::npos ? 1u << at : 0;
+        }
+        return set;
+    }
+    static uint64_t withLetters(uint64_t placeKey) { return placeKey ^ ((letterSet() + 1) * 0xC2B2AE3D27D4EB4Full); }
+    static uint64_t keyHere(uint64_t placeKey)
+    {
+        return withLetters(placeKey) ^ (reachEnemyKey() * 0x9E3779B97F4A7C15ull);
+    }
+
+    // A state kept before with the ball here, moving so, that had every
+    // letter collected now and more; -1 if none. The ball with fewer letters
+    // is not tried again where one with more has been: more colours made
+    // solid rarely close a way, and every letter set of the level tried
+    // everywhere grows past any bound.
+    int32_t moreLetters(uint64_t placeKey) const
+    {
+        const auto seen = lettersHere.find(placeKey);
+        if (seen == lettersHere.end()) return -1;
+        const uint32_t now = letterSet();
+        for (const auto& [set, node] : seen->second) {
+            if (set != now && (set & now) == now) return node;
+        }
+        return -1;
+    }
 
     // The cell the game's pickup step looks at now.
     void touch()
