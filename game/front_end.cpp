@@ -27,6 +27,7 @@
 #include "engine/platform/window.h"
 #include "engine/screens/fades.h"
 #include "engine/screens/menus.h"
+#include "game/assist.h"
 #include "game/game_state.h"
 #include "game/hidden_modes.h"
 #include "game/how_to_play.h"
@@ -237,8 +238,8 @@ void drawTitle(int32_t t, int32_t u, bool showPrompt)
     printCentred(0, 85, std::string(authorshipLine) + lineBreak + homeLine + lineBreak + titleVersion(), 0.25f, 1,
                  white);
     if (showPrompt) {
-        // Blinks: 18 frames on, 18 off.
-        const uint32_t alpha = std::sin(t * M_PI / 180) > 0 ? 0 : 255;
+        // Blinks: 18 frames on, 18 off; with less flashing it stays.
+        const uint32_t alpha = std::sin(t * M_PI / 180) > 0 && !assist.lessFlashing ? 0 : 255;
         printCentred(0, 60, "Press button to start", 0.5f, 1, (alpha << 24) | 0xFFFFFFu);
     }
 }
@@ -271,6 +272,7 @@ int runGame()
     clearHiddenModes();
     logLine("Init : Save file is = " + saveFilePath());
     ZENT_INIT(gameTitle, 320, 200, 60, 4, 0, 0, 32, 1, 0, 1, 1);
+    readAssistOptions();
     removeStaleTemporaryFiles(saveFilePath());
     // The pause menu and the level select get the plain translucent panel.
     menuColour = -1;

@@ -25,6 +25,7 @@
 #include "engine/platform/window.h"
 #include "engine/screens/fades.h"
 #include "engine/screens/menus.h"
+#include "game/assist.h"
 #include "game/collisions.h"
 #include "game/enemies.h"
 #include "game/game_state.h"
@@ -271,6 +272,7 @@ PauseChoice pauseMenuChoice(int32_t result)
 
 void restartPenalty()
 {
+    if (assist.unlimitedLives != 0) return;
     if (player.lives > 0) {
         player.lives--;
     } else {
@@ -311,9 +313,15 @@ AfterClear advanceAfterClear(std::string* saveFailure)
 
 LevelOutcome runLevelLoop()
 {
+    // NOTE: a slower game keeps the display's rate and the music: it takes
+    // fewer rule steps than drawn frames, never longer frames.
+    int32_t stepCredit = 0;
+    HeldInput held;
     for (;;) {
-        const LevelInput input = readLevelInput();
-        beginLevelFrame(input);
+        const LevelInput polled = readLevelInput();
+        const int32_t steps = ruleStepsDue(stepCredit, assist.gameSpeed);
+        const LevelInput input = inputForStep(held, polled, steps);
+        if (steps > 0) beginLevelFrame(input);
         if (input.pause) {
             // The menu runs inside this frame; after "Resume Game" the frame
             // goes on.
@@ -323,9 +331,11 @@ LevelOutcome runLevelLoop()
             if (choice == PauseChoice::Restart) return LevelOutcome::Restart;
             if (choice == PauseChoice::Quit) return LevelOutcome::Quit;
         }
-        const int32_t wait = applyDebugKeys(input);
-        if (wait > 0) ZENT_DELAY(wait);
-        advanceLevelFrame();
+        if (steps > 0) {
+            const int32_t wait = applyDebugKeys(input);
+            if (wait > 0) ZENT_DELAY(wait);
+            advanceLevelFrame();
+        }
         ZENT_SYNC(0);
         drawLevelFrame();
         if (gameOver) return LevelOutcome::Lost;
