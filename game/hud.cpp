@@ -26,9 +26,11 @@ constexpr float hudTop = -99;
 constexpr int32_t itemSlots = 8;
 // A glyph of the engine's font is 9 units wide, a line 21 high, at scale 1.
 constexpr float glyphAdvance = 9;
-// The colours' shapes under their HUD letters.
-constexpr float hudSymbolSize = 5.5f;
-constexpr float hudSymbolY = -77;
+// The colours' shapes under their HUD letters: wider apart than the letters,
+// fanned out from the box's middle, so that each is big enough to be told.
+constexpr float hudSymbolSize = 7;
+constexpr float hudSymbolSpacing = 8;
+constexpr float hudSymbolY = -76;
 
 // Tile sheet frames of the HUD's icons.
 constexpr int32_t frameDotIcon = 47;
@@ -154,7 +156,7 @@ void drawHud(const PLAYER& player)
         hudText(0, hudTop, hudItemSlot(letter, index), 1, CHAR2COLOR(letter));
         const int32_t symbol = colourSymbolFrame(letter);
         if (assist.colorSymbols && symbol != -1) {
-            ZENT_RENDER(hudSlotCentre(index), hudSymbolY, 0, 0, 0, tilesTexture, symbol, 0, hudSymbolSize / cellSize,
+            ZENT_RENDER(hudSymbolCentre(index), hudSymbolY, 0, 0, 0, tilesTexture, symbol, 0, hudSymbolSize / cellSize,
                         hudSymbolSize / cellSize, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 0, white, 0);
         }
     }
@@ -173,6 +175,11 @@ float hudSlotCentre(int32_t index)
     // "[" and the eight slots, centred on 0 at the HUD's scale.
     const float lineLeft = -static_cast<float>(itemSlots + 2) * glyphAdvance * hudScale / 2;
     return lineLeft + (static_cast<float>(index) + 0.5f) * glyphAdvance * hudScale;
+}
+
+float hudSymbolCentre(int32_t index)
+{
+    return hudSlotCentre(index) / (glyphAdvance * hudScale) * hudSymbolSpacing;
 }
 
 float popUpSymbolX(size_t textLength, float scale)

@@ -39,6 +39,8 @@ std::string hudNumber(int64_t value);
 
 // The middle of the i-th slot (1-based) of the ITEMS box, in x.
 float hudSlotCentre(int32_t index);
+// The middle, in x, of the shape under the i-th slot's letter.
+float hudSymbolCentre(int32_t index);
 // The middle, in x, of a colour's shape put before a centred pop-up line of
 // `textLength` characters at `scale`.
 float popUpSymbolX(size_t textLength, float scale);

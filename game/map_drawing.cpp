@@ -26,7 +26,7 @@ constexpr double itemGlowSpread = 4;
 // Half the side of a colour's shape on its block and on its orb: big enough
 // to be told at the smallest window, small enough to leave the colour round it.
 constexpr double blockSymbolHalf = 9;
-constexpr double orbSymbolHalf = 7;
+constexpr double orbSymbolHalf = 8;
 
 void setQuad(BlockPart& part, double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3,
              double z3, double x4, double y4, double z4)
