@@ -37,8 +37,9 @@ constexpr int32_t frameDotIcon = 47;
 constexpr int32_t frameLifeIcon = 44;
 
 // The help mark, small, under the lives.
-constexpr float assistMarkX = 104;
+constexpr float assistMarkX = 106;
 constexpr float assistMarkY = -77;
+constexpr float assistMarkScale = 0.35f;
 constexpr const char* assistMarkText = "ASSIST";
 constexpr uint32_t assistMarkColour = 0xFFC8C8C8u;
 // The pop-up's colour shape, at scale 1: its side and its middle below the
@@ -167,7 +168,12 @@ void drawHud(const PLAYER& player)
     // Just after the last life is lost the count is -1: nothing is shown.
     if (player.lives >= 0) hudText(116, -87, "x" + hudNumber(player.lives), 0, white);
     // NOTE: the mark says the score was made with a help; it is not a best.
-    if (assistModeOn()) hudText(assistMarkX, assistMarkY, assistMarkText, 0, assistMarkColour);
+    if (assistModeOn()) {
+        ZENT_PRINT(assistMarkX + assistMarkScale, assistMarkY + assistMarkScale, 0, assistMarkText, assistMarkScale,
+                   assistMarkScale, 0, hudBlend, assistMarkColour & 0xFF000000u, -1, 0, 0);
+        ZENT_PRINT(assistMarkX, assistMarkY, 0, assistMarkText, assistMarkScale, assistMarkScale, 0, hudBlend,
+                   assistMarkColour, -1, 0, 0);
+    }
 }
 
 float hudSlotCentre(int32_t index)
