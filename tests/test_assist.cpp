@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/core/engine_state.h"
+#include "engine/graphics/particles.h"
+#include "engine/graphics/sprites.h"
 #include "game/assist.h"
 #include "game/game_state.h"
 #include "game/level_loop.h"
@@ -16,6 +18,7 @@
 #include "game/map_drawing.h"
 #include "game/media.h"
 #include "game/pickups.h"
+#include "game/player.h"
 #include "test_support.h"
 
 namespace {
@@ -274,6 +277,42 @@ TEST_F(Assist, ColourShapesOnOrbsAndBlocks)
         EXPECT_EQ(with.count, without.count + shapes) << "column " << c.column;
     }
     tilesTexture = 0;
+}
+
+TEST_F(Assist, LessFlashingMakesTheRingFaintAndTheBallSteady)
+{
+    struct Case {
+        int32_t lessFlashing;
+        uint32_t ringAlpha;
+        float ringFade;
+        bool steady;   // the hit ball is drawn in every frame of its blinking
+    } cases[] = {{0, 255, 7, false}, {1, 60, 2, true}};
+    for (const Case& c : cases) {
+        assist.lessFlashing = c.lessFlashing;
+        startLevel({"#######", "#x R  #", "#######"});
+        player.x = 4 * cellSize;
+        ZENT_CLEARPARTICLES();
+        takePickup(player);
+        const PARTICLE& ring = particles[particleSlot];
+        EXPECT_EQ(ring.color >> 24, c.ringAlpha) << "less flashing " << c.lessFlashing;
+        EXPECT_EQ(ring.fade, c.ringFade) << "less flashing " << c.lessFlashing;
+
+        // The ball after a hit: blinking, or shown all the time half seen through.
+        player.state = -2;
+        player.animCount = 0;
+        int32_t shown = 0;
+        for (int32_t i = 0; i < 60; i++) {
+            MOVEPLAYER(player);
+            createSpriteTable();
+            DRAWPLAYER(player);
+            shown += spriteCount > 0;
+        }
+        if (c.steady) {
+            EXPECT_EQ(shown, 60);
+        } else {
+            EXPECT_LT(shown, 45) << "blinks several times a second";
+        }
+    }
 }
 
 TEST_F(Assist, SkyColourEasesInSteps)
