@@ -89,7 +89,74 @@ void resetLevelState()
     if (currentLevel == 0) currentLevel = 1;
 }
 
+void putPlaces(const LevelPlaces& places);
+
 }  // namespace
+
+LevelPlaces levelPlaces()
+{
+    LevelPlaces places;
+    places.x = player.x;
+    places.y = player.y;
+    places.groundY = player.groundY;
+    places.camX = player.camX;
+    places.camY = player.camY;
+    places.tilt = player.tilt;
+    for (int32_t i = 1; i <= enemiesInUse(); i++) {
+        places.enemyX[i] = enemies[i].x;
+        places.enemyY[i] = enemies[i].y;
+    }
+    return places;
+}
+
+namespace {
+
+void putPlaces(const LevelPlaces& places)
+{
+    player.x = places.x;
+    player.y = places.y;
+    player.groundY = places.groundY;
+    player.camX = places.camX;
+    player.camY = places.camY;
+    player.tilt = places.tilt;
+    for (int32_t i = 1; i <= enemiesInUse(); i++) {
+        enemies[i].x = places.enemyX[i];
+        enemies[i].y = places.enemyY[i];
+    }
+}
+
+// Part of the way from one place to the next; a jump of more than a few
+// cells (a respawn, the wrap round the world) is not smoothed.
+double between(double from, double to, double part)
+{
+    return std::fabs(to - from) > 96 ? to : from + (to - from) * part;
+}
+
+}  // namespace
+
+// NOTE: a slowed game takes a rule step only in some drawn frames. Drawn as
+// they stand, the ball and the view would move in jerks (at 70 %: two steps,
+// a pause, two steps...); the frames between two steps show them part of the
+// way from the last step's places to this one's, so they glide at the
+// display's rate. The rules never see these places.
+void drawLevelFrameBetween(const LevelPlaces& before, double part)
+{
+    const LevelPlaces now = levelPlaces();
+    LevelPlaces shown = now;
+    shown.x = between(before.x, now.x, part);
+    shown.y = between(before.y, now.y, part);
+    shown.groundY = between(before.groundY, now.groundY, part);
+    shown.camX = between(before.camX, now.camX, part);
+    shown.camY = between(before.camY, now.camY, part);
+    shown.tilt = between(before.tilt, now.tilt, part);
+    for (int32_t i = 1; i <= enemiesInUse(); i++) {
+        shown.enemyX[i] = between(before.enemyX[i], now.enemyX[i], part);
+        shown.enemyY[i] = between(before.enemyY[i], now.enemyY[i], part);
+    }
+    putPlaces(shown);
+    drawLevelFrame();
+    putPlaces(now);
+}
 
 LevelInput readLevelInput()
 {
@@ -317,6 +384,9 @@ LevelOutcome runLevelLoop()
     // fewer rule steps than drawn frames, never longer frames.
     int32_t stepCredit = 0;
     HeldInput held;
+    // NOTE: large (two enemy tables); kept for the whole loop, not per frame.
+    static LevelPlaces lastStep;
+    lastStep = levelPlaces();
     for (;;) {
         const LevelInput polled = readLevelInput();
         const int32_t steps = ruleStepsDue(stepCredit, assist.gameSpeed);
@@ -334,10 +404,16 @@ LevelOutcome runLevelLoop()
         if (steps > 0) {
             const int32_t wait = applyDebugKeys(input);
             if (wait > 0) ZENT_DELAY(wait);
+            lastStep = levelPlaces();
             advanceLevelFrame();
         }
         ZENT_SYNC(0);
-        drawLevelFrame();
+        if (assist.gameSpeed < fullGameSpeed) {
+            // The next step is stepCredit percent on its way.
+            drawLevelFrameBetween(lastStep, stepCredit / static_cast<double>(fullGameSpeed));
+        } else {
+            drawLevelFrame();
+        }
         if (gameOver) return LevelOutcome::Lost;
         if (exitReached) return LevelOutcome::Cleared;
     }

@@ -156,6 +156,9 @@ int runWatch(const ToolArguments& arguments, std::ostream& out, std::ostream& er
     LOADMEDIA();
     startLevelPlay(mapPath);
 
+    int32_t stepCredit = 0;
+    static LevelPlaces lastStep;
+    lastStep = levelPlaces();
     auto showFrame = [&](int64_t frame, bool record) {
         ZENT_SYNC(recording ? 1 : 0);
         if (!recording && windowKeyHeld(keyEscape)) {
@@ -163,7 +166,11 @@ int runWatch(const ToolArguments& arguments, std::ostream& out, std::ostream& er
             out.flush();
             ZENT_END();
         }
-        drawLevelFrame();
+        if (speed < fullGameSpeed) {
+            drawLevelFrameBetween(lastStep, stepCredit / static_cast<double>(fullGameSpeed));
+        } else {
+            drawLevelFrame();
+        }
         std::string reason;
         if (record && !writeFrame(framePath(folder, frame), engine.screenWidth, engine.screenHeight, reason)) {
             err << framePath(folder, frame) << ": cannot write the frame: " << reason << "\n";
@@ -177,12 +184,14 @@ int runWatch(const ToolArguments& arguments, std::ostream& out, std::ostream& er
     int64_t written = recording ? 1 : 0;
     int64_t drawn = 1;
     const int64_t playLength = playFrameCount(play);
-    int32_t stepCredit = 0;
     for (const PlayStretch& stretch : play.stretches) {
         for (int32_t i = 0; i < stretch.frames && !exitReached && !gameOver;) {
             // A drawn frame without a rule step shows the same moment again.
             const bool stepped = ruleStepsDue(stepCredit, speed) > 0;
-            if (stepped) updateLevelFrame(stretchInput(stretch, i++));
+            if (stepped) {
+                lastStep = levelPlaces();
+                updateLevelFrame(stretchInput(stretch, i++));
+            }
             // Every Nth frame, and the play's last one.
             const bool record = recording && stepped &&
                                 (levelFrames % every == 0 || exitReached || gameOver || levelFrames == playLength);
@@ -194,6 +203,8 @@ int runWatch(const ToolArguments& arguments, std::ostream& out, std::ostream& er
     }
     const double seconds = platformTimer() - started;
     const int64_t lastFrame = levelFrames;
+    // The closing frames show where the play ended.
+    lastStep = levelPlaces();
     if (!recording) {
         for (int32_t i = 0; i < closingFrames; i++) showFrame(lastFrame, false);
     }
