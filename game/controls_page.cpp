@@ -47,21 +47,24 @@ int32_t waitForBinding(const OptionPageView& view, int32_t row, int32_t column)
     const std::string what = column == 0 ? "a key" : "a pad button";
     const std::string prompt = "Press " + what + " for " + controlActionLabel(actionOfRow(row));
     uint32_t heldButtons = static_cast<uint32_t>(players[shownPlayer].joyButtons);
+    optionPageWaiting = 1;
+    // The wait is over before the key is let go.
+    auto done = [](int32_t got) {
+        optionPageWaiting = 0;
+        ZENT_WAITKEYRELEASE();
+        return got;
+    };
     for (;;) {
         ZENT_SYNC(0);
         ZENT_RESTOREFRAMEBUFFER();
         drawOptionPage(view, row, column, prompt);
-        if (windowKeyHeld(keyEscape)) {
-            ZENT_WAITKEYRELEASE();
-            return 0;
-        }
+        if (windowKeyHeld(keyEscape)) return done(0);
         if (column == 0) {
             uint8_t held[128];
             windowKeyStates(held);
             for (int32_t code = 1; code < 128; code++) {
                 if (!held[code] || code == keyAlt || code == keyF11 || keyConfigName(code).empty()) continue;
-                ZENT_WAITKEYRELEASE();
-                return code;
+                return done(code);
             }
         } else {
             // A button counts once it goes down after the wait began.
@@ -69,10 +72,7 @@ int32_t waitForBinding(const OptionPageView& view, int32_t row, int32_t column)
             const uint32_t pressed = buttons & ~heldButtons;
             heldButtons = buttons;
             for (int32_t b = 0; b < 32; b++) {
-                if (pressed & (1u << b)) {
-                    ZENT_WAITKEYRELEASE();
-                    return b + 1;
-                }
+                if (pressed & (1u << b)) return done(b + 1);
             }
         }
     }

@@ -76,6 +76,10 @@ OptionPageView entriesPage(const std::string& title, OptionPage page)
 
 }  // namespace
 
+int32_t optionPageOpen = 0;
+int32_t optionPageRow = 0;
+int32_t optionPageWaiting = 0;
+
 void drawOptionPage(const OptionPageView& view, int32_t selection, int32_t column, const std::string& prompt)
 {
     advancePulse(pulseAngle, pulse);
@@ -126,6 +130,17 @@ void runOptionPage(const OptionPageView& view)
 
     int32_t selection = 0, column = 0;
     HeldDirection up, down, left, right;
+    // NOTE: a direction still held from the list before (Down to reach
+    // "Controls") must not move on the page: it counts once let go.
+    {
+        const double vertical = ZENT_AXIS(menuPlayer, 2, 0.5f), horizontal = ZENT_AXIS(menuPlayer, 1, 0.5f);
+        up.armed = !(vertical < 0 || windowKeyHeld(keyUp));
+        down.armed = !(vertical > 0 || windowKeyHeld(keyDown));
+        left.armed = !(horizontal < 0 || windowKeyHeld(keyLeft));
+        right.armed = !(horizontal > 0 || windowKeyHeld(keyRight));
+    }
+    optionPageRow = 0;
+    optionPageOpen = 1;
     for (;;) {
         ZENT_SYNC(0);
         ZENT_RESTOREFRAMEBUFFER();
@@ -136,6 +151,7 @@ void runOptionPage(const OptionPageView& view)
         int32_t move = down.step(vertical > 0 || windowKeyHeld(keyDown)) - up.step(vertical < 0 || windowKeyHeld(keyUp));
         if (move != 0) {
             selection = ((selection + move) % n + n) % n;
+            optionPageRow = selection;
             playMenuSound(menuMoveSound);
         }
         const int32_t change =
@@ -150,6 +166,7 @@ void runOptionPage(const OptionPageView& view)
         drawOptionPage(view, selection, column, "");
         ZENT_DRAWMOUSE(0, 0);
     }
+    optionPageOpen = 0;
     playMenuSound(menuSelectSound);
     ZENT_WAITKEYRELEASE();
     ZENT_SYNCBUFFERS();

@@ -40,6 +40,12 @@ struct OptionPageView {
     int32_t rowHeight = 14;
 };
 
+// 1 while a page is on show, its chosen row from 0, and 1 while a row waits
+// for a key or a pad button. Read by tests.
+extern int32_t optionPageOpen;
+extern int32_t optionPageRow;
+extern int32_t optionPageWaiting;
+
 // Runs a page until it is left. Used by the pages of runOptions.
 void runOptionPage(const OptionPageView& view);
 // Draws a page as runOptionPage does, with `prompt` (when not empty) in a

@@ -3,7 +3,9 @@
 #include "engine/input/input_devices.h"
 #include "engine/input/rebinding.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 
 #include "engine/audio/sound_library.h"
 #include "engine/core/config_file.h"
@@ -190,10 +192,15 @@ std::string keyConfigName(int32_t code)
     if (code == 26) return "\"{ \"";
     if (code == 27) return "}";
     if (code <= 0 || code > 127) return "";
+    // The key's own character rather than its shifted one ("," not "<").
+    static const std::string shifted[] = {"~", "_", "+", "|", ":", "<", ">", "?"};
+    std::string found;
     for (const KeyName& key : keyNames) {
-        if (key.code == code) return key.name;
+        if (key.code != code) continue;
+        if (std::find(std::begin(shifted), std::end(shifted), key.name) == std::end(shifted)) return key.name;
+        if (found.empty()) found = key.name;
     }
-    return "";
+    return found;
 }
 
 int32_t ZENT_SCANCODE(std::string& name)

@@ -440,6 +440,12 @@ bool windowChangeMode(int32_t width, int32_t height, bool fullscreen)
             SDL_SetWindowDisplayMode(screen.window, &closest);
         }
         SDL_SetWindowSize(screen.window, width, height);
+        // NOTE: without a window manager to place it, a window that was
+        // elsewhere on the desktop keeps its corner when it goes full screen.
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) == 0) {
+            SDL_SetWindowPosition(screen.window, bounds.x, bounds.y);
+        }
         if (SDL_SetWindowFullscreen(screen.window, SDL_WINDOW_FULLSCREEN) != 0) return false;
         screen.flags |= screenFlagFullscreen;
     } else {
