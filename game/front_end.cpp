@@ -33,6 +33,7 @@
 #include "game/how_to_play.h"
 #include "game/level_loop.h"
 #include "game/media.h"
+#include "game/options_screen.h"
 #include "game/save_file.h"
 
 const char* const gameTitle = "VOKRI - a game by the vokri developers";
@@ -153,6 +154,9 @@ void runTitle()
                     showHowToPlay();
                     ZENT_FADEIN(0, 1);
                     break;
+                case TitleChoice::Options:
+                    runOptions();
+                    break;
                 case TitleChoice::Stay:
                     break;
             }
@@ -210,7 +214,7 @@ int32_t countLevelFiles()
 std::string titleMenuItems(bool saveFileFound)
 {
     const bool plain = !hiddenModeOn() && cheatStep == 0;
-    return saveFileFound && plain ? "New Game,Continue,How to play,Quit" : "New Game,How to play,Quit";
+    return saveFileFound && plain ? "New Game,Continue,How to play,Options,Quit" : "New Game,How to play,Options,Quit";
 }
 
 TitleChoice titleMenuChoice(const std::string& items, int32_t result)
@@ -219,7 +223,8 @@ TitleChoice titleMenuChoice(const std::string& items, int32_t result)
     if (result == 1) return TitleChoice::NewGame;
     if (withContinue && result == 2) return TitleChoice::Continue;
     if (result == 2 + withContinue) return TitleChoice::HowToPlay;
-    if (result == 3 + withContinue) return TitleChoice::Quit;
+    if (result == 3 + withContinue) return TitleChoice::Options;
+    if (result == 4 + withContinue) return TitleChoice::Quit;
     return TitleChoice::Stay;
 }
 

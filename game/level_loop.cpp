@@ -38,6 +38,7 @@
 #include "game/message_panel.h"
 #include "game/pickups.h"
 #include "game/player.h"
+#include "game/options_screen.h"
 #include "game/save_file.h"
 
 namespace {
@@ -330,10 +331,14 @@ void updateLevelFrame(const LevelInput& input)
     advanceLevelFrame();
 }
 
+const char* const pauseMenuItems = "Resume Game,Restart Level,Options,Quit";
+const char* const pauseMenuItemsAfterOptions = "Resume Game,Restart Level,_Options,Quit";
+
 PauseChoice pauseMenuChoice(int32_t result)
 {
     if (result == 2) return PauseChoice::Restart;
-    if (result == 3) return PauseChoice::Quit;
+    if (result == 3) return PauseChoice::Options;
+    if (result == 4) return PauseChoice::Quit;
     return PauseChoice::Resume;
 }
 
@@ -396,8 +401,12 @@ LevelOutcome runLevelLoop()
             // The menu runs inside this frame; after "Resume Game" the frame
             // goes on.
             ZENT_PLAYSOUND(sndBeep, 255, 255, -1, 0);
-            const PauseChoice choice =
-                pauseMenuChoice(ZENT_MENU(0, 20, "GAME PAUSED", "Resume Game,Restart Level,Quit", -999));
+            PauseChoice choice = pauseMenuChoice(ZENT_MENU(0, 20, "GAME PAUSED", pauseMenuItems, -999));
+            // The options return to the pause menu, "Options" highlighted.
+            while (choice == PauseChoice::Options) {
+                runOptions();
+                choice = pauseMenuChoice(ZENT_MENU(0, 20, "GAME PAUSED", pauseMenuItemsAfterOptions, -999));
+            }
             if (choice == PauseChoice::Restart) return LevelOutcome::Restart;
             if (choice == PauseChoice::Quit) return LevelOutcome::Quit;
         }

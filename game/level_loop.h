@@ -98,8 +98,9 @@ LevelPlaces levelPlaces();
 // as it was.
 void drawLevelFrameBetween(const LevelPlaces& before, double part);
 
-enum class PauseChoice { Resume, Restart, Quit };
-// What the pause menu's result does: 2 restarts, 3 quits, anything else resumes.
+enum class PauseChoice { Resume, Restart, Options, Quit };
+// What the pause menu's result does: 2 restarts, 3 opens the options, 4
+// quits, anything else resumes.
 PauseChoice pauseMenuChoice(int32_t result);
 // The price of restarting a level from the pause menu: a life, or the score
 // when no life is left.

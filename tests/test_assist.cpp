@@ -16,6 +16,7 @@
 #include "game/level_map.h"
 #include "game/level_play.h"
 #include "game/map_drawing.h"
+#include "game/options.h"
 #include "game/media.h"
 #include "game/pickups.h"
 #include "game/player.h"
@@ -118,6 +119,46 @@ TEST_F(Assist, OptionsReadBackFromTheConfigurationFile)
     readAssistOptions();
     EXPECT_EQ(assist.gameSpeed, 100);
     EXPECT_FALSE(assistModeOn()) << "shapes and steady light make nothing easier";
+    configPath = saved;
+}
+
+TEST_F(Assist, OptionsPageChangesTheHelpsAndTheNextStartReadsThem)
+{
+    const std::string saved = configPath;
+    configPath = folder + "/vokri.conf";
+    writeFile(configPath, "# mine\n[CONFIG]\nmusicvolume=4\n");
+    struct Step {
+        const char* label;
+        int32_t step;
+        std::string shown;
+    } steps[] = {
+        {"Colour symbols", 1, "On"}, {"Game speed", -1, "90 %"}, {"Game speed", -1, "80 %"},
+        {"Invulnerability", 1, "On"}, {"Unlimited lives", 1, "On"}, {"Less flashing", 1, "On"},
+    };
+    for (const Step& s : steps) {
+        const OptionEntry* found = nullptr;
+        for (const OptionEntry& entry : optionEntries(OptionPage::Game)) {
+            if (entry.label == s.label) found = &entry;
+        }
+        ASSERT_NE(found, nullptr) << s.label;
+        EXPECT_TRUE(stepOption(*found, s.step)) << s.label;
+        EXPECT_EQ(optionValueLabel(*found), s.shown) << s.label;
+    }
+    // In force at once.
+    EXPECT_EQ(assist.colorSymbols, 1);
+    EXPECT_EQ(assist.gameSpeed, 80);
+    EXPECT_TRUE(assistModeOn());
+    // Kept: the next start reads the same from the file.
+    const std::string written = readFile(configPath);
+    EXPECT_EQ(written.rfind("# mine\n[CONFIG]\n", 0), 0u) << written;
+    EXPECT_NE(written.find("\nmusicvolume=4\n"), std::string::npos) << written;
+    assist = ASSISTOPTIONS{};
+    readAssistOptions();
+    EXPECT_EQ(assist.colorSymbols, 1);
+    EXPECT_EQ(assist.gameSpeed, 80);
+    EXPECT_EQ(assist.invulnerable, 1);
+    EXPECT_EQ(assist.unlimitedLives, 1);
+    EXPECT_EQ(assist.lessFlashing, 1);
     configPath = saved;
 }
 
