@@ -142,7 +142,7 @@ build_i386() {
 #       each frame is drawn by Mesa's software renderer, whose vector code the
 #       emulator runs about 50 times slower, and keys held for a fixed time,
 #       enough for a native machine's frames, are missed (these time out)
-#   test_level_drawing test_primitives test_quad_batch
+#   test_level_drawing test_colour_shapes test_primitives test_quad_batch
 #       pictures of many drawn frames (a whole recorded play drawn frame by
 #       frame, scenes drawn again after every quad): minutes each; and on the
 #       emulator's plain processor Mesa draws one pixel of a box's edge
@@ -157,6 +157,7 @@ build_i386() {
 #       late frames go undrawn, so under the emulator what a fade ends on
 #       depends on the machine's load
 #   LevelTool.WatchWritesTheGamesFrames
+#   LevelTool.WatchAtHalfSpeedDrawsTwiceTheFramesToTheSameDoorFrame
 #       a recorded play drawn in a window
 #   LevelTool.SolverProgramWritesPlaysThatReplay
 #       the solver's search through its program, two minutes; the same search
@@ -169,8 +170,10 @@ build_i386() {
 #   package
 #       the Debian package is made and installed from the 64-bit build
 I386_EMULATED_SKIPPED_PROGRAMS=(test_menus test_menu_screens test_text_screens test_line_entry test_text_entry
-  test_level_drawing test_primitives test_quad_batch test_window_end test_game_program test_fades test_press_lengths)
-I386_EMULATED_SKIPPED_TESTS=(LevelTool.WatchWritesTheGamesFrames LevelTool.SolverProgramWritesPlaysThatReplay
+  test_level_drawing test_colour_shapes test_primitives test_quad_batch test_window_end test_game_program test_fades
+  test_press_lengths)
+I386_EMULATED_SKIPPED_TESTS=(LevelTool.WatchWritesTheGamesFrames
+  LevelTool.WatchAtHalfSpeedDrawsTwiceTheFramesToTheSameDoorFrame LevelTool.SolverProgramWritesPlaysThatReplay
   LevelTool.ReachProofFindsUnreachableItemsAndTraps LevelTool.SolverFollowsTheWorldRoundThroughAMeantOpening package)
 # The reach proofs of the levels (label reach) run in the 64-bit build only:
 # they prove a property of the level files, the same on every build, and their

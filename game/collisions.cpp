@@ -14,6 +14,7 @@
 #include "engine/core/random.h"
 #include "engine/graphics/particles.h"
 #include "engine/input/rumble.h"
+#include "game/assist.h"
 #include "game/level_colours.h"
 #include "game/level_map.h"
 #include "game/media.h"
@@ -149,7 +150,7 @@ void CHECKCOLLISION(PLAYER& player, ENEMY (&enemies)[maxEnemies + 1])
         if (enemy.kind == 0) continue;
         // Touching a walker's face hurts, also from the air.
         if (closerThan(enemy.x + 16 * enemy.dir, enemy.y - 16, player.x, ballY, 5)) {
-            if (player.invulnerable != 0) continue;
+            if (player.invulnerable != 0 || assist.invulnerable != 0) continue;
             player.state = -3;
             return;
         }
@@ -159,7 +160,7 @@ void CHECKCOLLISION(PLAYER& player, ENEMY (&enemies)[maxEnemies + 1])
             beatWalker(player, enemy);
             return;
         }
-        if (player.invulnerable != 0) continue;
+        if (player.invulnerable != 0 || assist.invulnerable != 0) continue;
         player.state = -3;
         return;
     }

@@ -27,11 +27,13 @@
 #include "engine/platform/window.h"
 #include "engine/screens/fades.h"
 #include "engine/screens/menus.h"
+#include "game/assist.h"
 #include "game/game_state.h"
 #include "game/hidden_modes.h"
 #include "game/how_to_play.h"
 #include "game/level_loop.h"
 #include "game/media.h"
+#include "game/options_screen.h"
 #include "game/save_file.h"
 
 const char* const gameTitle = "VOKRI - a game by the vokri developers";
@@ -152,6 +154,9 @@ void runTitle()
                     showHowToPlay();
                     ZENT_FADEIN(0, 1);
                     break;
+                case TitleChoice::Options:
+                    runOptions();
+                    break;
                 case TitleChoice::Stay:
                     break;
             }
@@ -209,7 +214,7 @@ int32_t countLevelFiles()
 std::string titleMenuItems(bool saveFileFound)
 {
     const bool plain = !hiddenModeOn() && cheatStep == 0;
-    return saveFileFound && plain ? "New Game,Continue,How to play,Quit" : "New Game,How to play,Quit";
+    return saveFileFound && plain ? "New Game,Continue,How to play,Options,Quit" : "New Game,How to play,Options,Quit";
 }
 
 TitleChoice titleMenuChoice(const std::string& items, int32_t result)
@@ -218,7 +223,8 @@ TitleChoice titleMenuChoice(const std::string& items, int32_t result)
     if (result == 1) return TitleChoice::NewGame;
     if (withContinue && result == 2) return TitleChoice::Continue;
     if (result == 2 + withContinue) return TitleChoice::HowToPlay;
-    if (result == 3 + withContinue) return TitleChoice::Quit;
+    if (result == 3 + withContinue) return TitleChoice::Options;
+    if (result == 4 + withContinue) return TitleChoice::Quit;
     return TitleChoice::Stay;
 }
 
@@ -237,8 +243,8 @@ void drawTitle(int32_t t, int32_t u, bool showPrompt)
     printCentred(0, 85, std::string(authorshipLine) + lineBreak + homeLine + lineBreak + titleVersion(), 0.25f, 1,
                  white);
     if (showPrompt) {
-        // Blinks: 18 frames on, 18 off.
-        const uint32_t alpha = std::sin(t * M_PI / 180) > 0 ? 0 : 255;
+        // Blinks: 18 frames on, 18 off; with less flashing it stays.
+        const uint32_t alpha = std::sin(t * M_PI / 180) > 0 && !assist.lessFlashing ? 0 : 255;
         printCentred(0, 60, "Press button to start", 0.5f, 1, (alpha << 24) | 0xFFFFFFu);
     }
 }
@@ -271,6 +277,7 @@ int runGame()
     clearHiddenModes();
     logLine("Init : Save file is = " + saveFilePath());
     ZENT_INIT(gameTitle, 320, 200, 60, 4, 0, 0, 32, 1, 0, 1, 1);
+    readAssistOptions();
     removeStaleTemporaryFiles(saveFilePath());
     // The pause menu and the level select get the plain translucent panel.
     menuColour = -1;

@@ -9,6 +9,7 @@
 #include "engine/audio/sound_effects.h"
 #include "engine/core/random.h"
 #include "engine/graphics/particles.h"
+#include "game/assist.h"
 #include "game/game_state.h"
 #include "game/media.h"
 
@@ -75,8 +76,10 @@ void switchOn(const Mode& mode)
 {
     mode.flag = 1;
     ZENT_PLAYSOUND(mode.sound, 255, 255, -1, 0);
+    const RingLight light = ringLight();
     ZENT_PARTICLE(0, -6, 95, tilesTexture, 0.001f, 0.001f, 1.5f, 1.5f, 41, 41, 400, 0, 0, 0, 0, -9999,
-                  static_cast<float>(effectRandom() * 360), 20, 0, 0, 3, mode.red, mode.green, mode.blue, 255, 7, "");
+                  static_cast<float>(effectRandom() * 360), 20, 0, 0, 3, mode.red, mode.green, mode.blue, light.alpha,
+                  light.fade, "");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "engine/input/player_input.h"
 #include "engine/platform/window.h"
 #include "engine/screens/fades.h"
+#include "game/assist.h"
 #include "game/level_map.h"
 #include "game/media.h"
 
@@ -120,8 +121,17 @@ void drawThings(const Thing (&things)[N])
     int32_t tint = 0;
     for (const Thing& thing : things) {
         uint32_t colour = thing.colour;
-        if (colour == 0) colour = CHAR2COLOR(colourCycle[tint++ % 7]);
+        char letter = 0;
+        if (colour == 0) {
+            letter = colourCycle[tint++ % 7];
+            colour = CHAR2COLOR(letter);
+        }
         picture(-140, y + 4, thing.frame, colour);
+        // With the colours' shapes on, the pictures show them as the level does.
+        if (letter != 0 && assist.colorSymbols) {
+            ZENT_RENDER(-140, y + 4, 0, 0, 0, tilesTexture, colourSymbolFrame(letter), 0, 0.3f, 0.3f, 0, 0, 1, 1, 0, 0,
+                        1, 1, 0, 0, 1, 0, white, 0);
+        }
         print(-124, y, thing.text, textScale, 0, white);
         y += 17;
     }

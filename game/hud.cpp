@@ -10,6 +10,7 @@
 #include "engine/core/frame_pacing.h"
 #include "engine/graphics/quads.h"
 #include "engine/graphics/text.h"
+#include "game/assist.h"
 #include "game/game_state.h"
 #include "game/level_colours.h"
 #include "game/level_map.h"
@@ -23,10 +24,28 @@ constexpr const char* lineBreak = "\r\n";
 constexpr float hudScale = 0.5f;
 constexpr float hudTop = -99;
 constexpr int32_t itemSlots = 8;
+// A glyph of the engine's font is 9 units wide, a line 21 high, at scale 1.
+constexpr float glyphAdvance = 9;
+// The colours' shapes under their HUD letters: wider apart than the letters,
+// fanned out from the box's middle, so that each is big enough to be told.
+constexpr float hudSymbolSize = 7;
+constexpr float hudSymbolSpacing = 8;
+constexpr float hudSymbolY = -76;
 
 // Tile sheet frames of the HUD's icons.
 constexpr int32_t frameDotIcon = 47;
 constexpr int32_t frameLifeIcon = 44;
+
+// The help mark, small, under the lives.
+constexpr float assistMarkX = 106;
+constexpr float assistMarkY = -77;
+constexpr float assistMarkScale = 0.35f;
+constexpr const char* assistMarkText = "ASSIST";
+constexpr uint32_t assistMarkColour = 0xFFC8C8C8u;
+// The pop-up's colour shape, at scale 1: its side and its middle below the
+// line's top.
+constexpr float popUpSymbolSize = 14;
+constexpr float popUpLetterMiddle = 8;
 
 bool hasGlyphs(const std::string& text)
 {
@@ -136,6 +155,11 @@ void drawHud(const PLAYER& player)
     for (char letter : player.collected) {
         index++;
         hudText(0, hudTop, hudItemSlot(letter, index), 1, CHAR2COLOR(letter));
+        const int32_t symbol = colourSymbolFrame(letter);
+        if (assist.colorSymbols && symbol != -1) {
+            ZENT_RENDER(hudSymbolCentre(index), hudSymbolY, 0, 0, 0, tilesTexture, symbol, 0, hudSymbolSize / cellSize,
+                        hudSymbolSize / cellSize, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 0, white, 0);
+        }
     }
     hudText(60, hudTop, "TIME" + std::string(lineBreak) + ZENT_FRAMES2MINUTES(levelFrames), 1, white);
     hudIcon(111, -95, frameDotIcon, white);
@@ -143,6 +167,31 @@ void drawHud(const PLAYER& player)
     hudIcon(110, -85, frameLifeIcon, lifeItemColor);
     // Just after the last life is lost the count is -1: nothing is shown.
     if (player.lives >= 0) hudText(116, -87, "x" + hudNumber(player.lives), 0, white);
+    // NOTE: the mark says the score was made with a help; it is not a best.
+    if (assistModeOn()) {
+        ZENT_PRINT(assistMarkX + assistMarkScale, assistMarkY + assistMarkScale, 0, assistMarkText, assistMarkScale,
+                   assistMarkScale, 0, hudBlend, assistMarkColour & 0xFF000000u, -1, 0, 0);
+        ZENT_PRINT(assistMarkX, assistMarkY, 0, assistMarkText, assistMarkScale, assistMarkScale, 0, hudBlend,
+                   assistMarkColour, -1, 0, 0);
+    }
+}
+
+float hudSlotCentre(int32_t index)
+{
+    // "[" and the eight slots, centred on 0 at the HUD's scale.
+    const float lineLeft = -static_cast<float>(itemSlots + 2) * glyphAdvance * hudScale / 2;
+    return lineLeft + (static_cast<float>(index) + 0.5f) * glyphAdvance * hudScale;
+}
+
+float hudSymbolCentre(int32_t index)
+{
+    return hudSlotCentre(index) / (glyphAdvance * hudScale) * hudSymbolSpacing;
+}
+
+float popUpSymbolX(size_t textLength, float scale)
+{
+    const float lineLeft = -static_cast<float>(textLength) * glyphAdvance * scale / 2;
+    return lineLeft - glyphAdvance * scale;
 }
 
 float advancePopUp()
@@ -166,4 +215,13 @@ void drawPopUp()
     drawTextHalo(0, -5, messageBox.messageShade, scale, 1, 1, white);
     printOverHalo(0, -5, messageBox.messageText, scale, 1, 1, messageBox.messageColor);
     printOverHalo(0, -5, messageBox.messageShade, scale, 1, 1, white);
+    const int32_t symbol = colourSymbolFrame(messageBox.messageSymbol);
+    if (assist.colorSymbols && symbol != -1 && scale > 0) {
+        // The colour's shape stands before its name, as tall as the letters.
+        const float size = popUpSymbolSize * scale;
+        const uint32_t alpha = static_cast<uint32_t>(messageBox.messageAlpha) << 24;
+        ZENT_RENDER(popUpSymbolX(messageBox.messageText.size(), scale), -5 + popUpLetterMiddle * scale, 0, 0, 0,
+                    tilesTexture, symbol, 0, size / cellSize, size / cellSize, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 0,
+                    alpha | 0x00FFFFFFu, 0);
+    }
 }

@@ -37,7 +37,17 @@ std::string hudItemSlot(char letter, int32_t index);
 // cut, never rounded up.
 std::string hudNumber(int64_t value);
 
+// The middle of the i-th slot (1-based) of the ITEMS box, in x.
+float hudSlotCentre(int32_t index);
+// The middle, in x, of the shape under the i-th slot's letter.
+float hudSymbolCentre(int32_t index);
+// The middle, in x, of a colour's shape put before a centred pop-up line of
+// `textLength` characters at `scale`.
+float popUpSymbolX(size_t textLength, float scale);
+
 // The HUD for a player: currentLevel, levelFrames and hudBlend as they are.
+// With colour symbols on, each collected colour's shape stands under its
+// letter; while a help that makes the game easier is on, a small mark says so.
 void drawHud(const PLAYER& player);
 
 // One frame of the pop-up message: counts its timer down, swells or fades

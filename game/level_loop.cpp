@@ -25,6 +25,7 @@
 #include "engine/platform/window.h"
 #include "engine/screens/fades.h"
 #include "engine/screens/menus.h"
+#include "game/assist.h"
 #include "game/collisions.h"
 #include "game/enemies.h"
 #include "game/game_state.h"
@@ -37,6 +38,7 @@
 #include "game/message_panel.h"
 #include "game/pickups.h"
 #include "game/player.h"
+#include "game/options_screen.h"
 #include "game/save_file.h"
 
 namespace {
@@ -88,7 +90,74 @@ void resetLevelState()
     if (currentLevel == 0) currentLevel = 1;
 }
 
+void putPlaces(const LevelPlaces& places);
+
 }  // namespace
+
+LevelPlaces levelPlaces()
+{
+    LevelPlaces places;
+    places.x = player.x;
+    places.y = player.y;
+    places.groundY = player.groundY;
+    places.camX = player.camX;
+    places.camY = player.camY;
+    places.tilt = player.tilt;
+    for (int32_t i = 1; i <= enemiesInUse(); i++) {
+        places.enemyX[i] = enemies[i].x;
+        places.enemyY[i] = enemies[i].y;
+    }
+    return places;
+}
+
+namespace {
+
+void putPlaces(const LevelPlaces& places)
+{
+    player.x = places.x;
+    player.y = places.y;
+    player.groundY = places.groundY;
+    player.camX = places.camX;
+    player.camY = places.camY;
+    player.tilt = places.tilt;
+    for (int32_t i = 1; i <= enemiesInUse(); i++) {
+        enemies[i].x = places.enemyX[i];
+        enemies[i].y = places.enemyY[i];
+    }
+}
+
+// Part of the way from one place to the next; a jump of more than a few
+// cells (a respawn, the wrap round the world) is not smoothed.
+double between(double from, double to, double part)
+{
+    return std::fabs(to - from) > 96 ? to : from + (to - from) * part;
+}
+
+}  // namespace
+
+// NOTE: a slowed game takes a rule step only in some drawn frames. Drawn as
+// they stand, the ball and the view would move in jerks (at 70 %: two steps,
+// a pause, two steps...); the frames between two steps show them part of the
+// way from the last step's places to this one's, so they glide at the
+// display's rate. The rules never see these places.
+void drawLevelFrameBetween(const LevelPlaces& before, double part)
+{
+    const LevelPlaces now = levelPlaces();
+    LevelPlaces shown = now;
+    shown.x = between(before.x, now.x, part);
+    shown.y = between(before.y, now.y, part);
+    shown.groundY = between(before.groundY, now.groundY, part);
+    shown.camX = between(before.camX, now.camX, part);
+    shown.camY = between(before.camY, now.camY, part);
+    shown.tilt = between(before.tilt, now.tilt, part);
+    for (int32_t i = 1; i <= enemiesInUse(); i++) {
+        shown.enemyX[i] = between(before.enemyX[i], now.enemyX[i], part);
+        shown.enemyY[i] = between(before.enemyY[i], now.enemyY[i], part);
+    }
+    putPlaces(shown);
+    drawLevelFrame();
+    putPlaces(now);
+}
 
 LevelInput readLevelInput()
 {
@@ -262,15 +331,20 @@ void updateLevelFrame(const LevelInput& input)
     advanceLevelFrame();
 }
 
+const char* const pauseMenuItems = "Resume Game,Restart Level,Options,Quit";
+const char* const pauseMenuItemsAfterOptions = "Resume Game,Restart Level,_Options,Quit";
+
 PauseChoice pauseMenuChoice(int32_t result)
 {
     if (result == 2) return PauseChoice::Restart;
-    if (result == 3) return PauseChoice::Quit;
+    if (result == 3) return PauseChoice::Options;
+    if (result == 4) return PauseChoice::Quit;
     return PauseChoice::Resume;
 }
 
 void restartPenalty()
 {
+    if (assist.unlimitedLives != 0) return;
     if (player.lives > 0) {
         player.lives--;
     } else {
@@ -311,23 +385,44 @@ AfterClear advanceAfterClear(std::string* saveFailure)
 
 LevelOutcome runLevelLoop()
 {
+    // NOTE: a slower game keeps the display's rate and the music: it takes
+    // fewer rule steps than drawn frames, never longer frames.
+    int32_t stepCredit = 0;
+    HeldInput held;
+    // NOTE: large (two enemy tables); kept for the whole loop, not per frame.
+    static LevelPlaces lastStep;
+    lastStep = levelPlaces();
     for (;;) {
-        const LevelInput input = readLevelInput();
-        beginLevelFrame(input);
+        const LevelInput polled = readLevelInput();
+        const int32_t steps = ruleStepsDue(stepCredit, assist.gameSpeed);
+        const LevelInput input = inputForStep(held, polled, steps);
+        if (steps > 0) beginLevelFrame(input);
         if (input.pause) {
             // The menu runs inside this frame; after "Resume Game" the frame
             // goes on.
             ZENT_PLAYSOUND(sndBeep, 255, 255, -1, 0);
-            const PauseChoice choice =
-                pauseMenuChoice(ZENT_MENU(0, 20, "GAME PAUSED", "Resume Game,Restart Level,Quit", -999));
+            PauseChoice choice = pauseMenuChoice(ZENT_MENU(0, 20, "GAME PAUSED", pauseMenuItems, -999));
+            // The options return to the pause menu, "Options" highlighted.
+            while (choice == PauseChoice::Options) {
+                runOptions();
+                choice = pauseMenuChoice(ZENT_MENU(0, 20, "GAME PAUSED", pauseMenuItemsAfterOptions, -999));
+            }
             if (choice == PauseChoice::Restart) return LevelOutcome::Restart;
             if (choice == PauseChoice::Quit) return LevelOutcome::Quit;
         }
-        const int32_t wait = applyDebugKeys(input);
-        if (wait > 0) ZENT_DELAY(wait);
-        advanceLevelFrame();
+        if (steps > 0) {
+            const int32_t wait = applyDebugKeys(input);
+            if (wait > 0) ZENT_DELAY(wait);
+            lastStep = levelPlaces();
+            advanceLevelFrame();
+        }
         ZENT_SYNC(0);
-        drawLevelFrame();
+        if (assist.gameSpeed < fullGameSpeed) {
+            // The next step is stepCredit percent on its way.
+            drawLevelFrameBetween(lastStep, stepCredit / static_cast<double>(fullGameSpeed));
+        } else {
+            drawLevelFrame();
+        }
         if (gameOver) return LevelOutcome::Lost;
         if (exitReached) return LevelOutcome::Cleared;
     }

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game/enemy.h"
+
 // Player 1's controls as one frame of the level reads them.
 struct LevelInput {
     float axisX = 0, axisY = 0;   // stick or arrows, -1..1
@@ -83,8 +85,22 @@ void stepCamera();
 // pop-up message over them.
 void drawLevelFrame();
 
-enum class PauseChoice { Resume, Restart, Quit };
-// What the pause menu's result does: 2 restarts, 3 quits, anything else resumes.
+// Where the ball, the view and the enemies stand.
+struct LevelPlaces {
+    double x = 0, y = 0, groundY = 0, camX = 0, camY = 0, tilt = 0;
+    double enemyX[maxEnemies + 1] = {}, enemyY[maxEnemies + 1] = {};
+};
+LevelPlaces levelPlaces();
+// The frame drawn with the ball, the view and the enemies `part` (0..1) of
+// the way from `before` (their places before the last rule step) to where
+// they stand now, for a slowed game whose drawn frames outnumber its steps;
+// a move of more than three cells is shown at once. The game's state is left
+// as it was.
+void drawLevelFrameBetween(const LevelPlaces& before, double part);
+
+enum class PauseChoice { Resume, Restart, Options, Quit };
+// What the pause menu's result does: 2 restarts, 3 opens the options, 4
+// quits, anything else resumes.
 PauseChoice pauseMenuChoice(int32_t result);
 // The price of restarting a level from the pause menu: a life, or the score
 // when no life is left.

@@ -650,6 +650,13 @@ uint32_t CHAR2COLOR(char letter)
     }
 }
 
+int32_t colourSymbolFrame(char letter)
+{
+    const char* const found = std::find(std::begin(colourLetters), std::end(colourLetters), lowerLetter(letter));
+    if (found == std::end(colourLetters)) return -1;
+    return firstSymbolFrame + static_cast<int32_t>(found - std::begin(colourLetters));
+}
+
 uint32_t CHAR2COLOR(std::string_view letter)
 {
     return letter.size() == 1 ? CHAR2COLOR(letter[0]) : 0xFFFFFFFFu;

@@ -102,6 +102,10 @@ uint32_t CHAR2COLOR(std::string_view letter);
 uint32_t CHAR2COLOR(char letter);
 // "RED", "ORANGE", ... "PURPLE", "KEY" for "k"; "?" for anything else.
 std::string CHAR2NAME(std::string_view letter);
+// The tile sheet frame of a colour letter's shape (either case): seven
+// frames from firstSymbolFrame in the colours' order; -1 for anything else.
+constexpr int32_t firstSymbolFrame = 48;
+int32_t colourSymbolFrame(char letter);
 
 // The map column of a world x, or the map row of a world y, in 1..mapSize.
 int32_t mapCellIndex(double position);

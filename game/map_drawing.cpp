@@ -18,6 +18,7 @@
 #include "engine/graphics/occluders.h"
 #include "engine/graphics/primitives.h"
 #include "engine/graphics/quads.h"
+#include "game/assist.h"
 #include "game/game_state.h"
 #include "game/level_colours.h"
 #include "game/media.h"
@@ -28,6 +29,10 @@ constexpr double pi = 3.14159265358979323846;
 // How far the glow of a dark item reaches past its outline and into it, in
 // world units.
 constexpr double itemGlowSpread = 4;
+// Half the side of a colour's shape on its block and on its orb: big enough
+// to be told at the smallest window, small enough to leave the colour round it.
+constexpr double blockSymbolHalf = 9;
+constexpr double orbSymbolHalf = 8;
 
 void setQuad(BlockPart& part, double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3,
              double z3, double x4, double y4, double z4)
@@ -66,7 +71,7 @@ ViewCell viewCell(double camX, double camY, int32_t dx, int32_t dy)
 }
 
 void blockParts(int32_t x, int32_t y, int32_t z, const TILE& tile, int32_t column, int32_t frames, uint32_t shadow,
-                BlockParts& parts)
+                BlockParts& parts, bool symbols)
 {
     parts.count = 0;
     if (tile.texture == 0) return;
@@ -86,6 +91,10 @@ void blockParts(int32_t x, int32_t y, int32_t z, const TILE& tile, int32_t colum
     }
     if (tile.spriteFrame != -1) addPart(parts, BlockPart::Sprite, tile.spriteFrame, 0xFFFFFFFFu, 1);
 
+    // Where the colour's shape goes: over the orb, as it bobs, or over the
+    // block's front.
+    const int32_t symbolFrame = symbols ? colourSymbolFrame(tile.symbol) : -1;
+    double symbolX = x, symbolY = y, symbolZ = front - 0.5, symbolHalf = blockSymbolHalf;
     if (tile.itemFrame != -1) {
         double shrink = 0, lift = 0;
         if (tile.item != 0 && tile.symbol != 'k') {
@@ -119,6 +128,9 @@ void blockParts(int32_t x, int32_t y, int32_t z, const TILE& tile, int32_t colum
         setQuad(addPart(parts, BlockPart::Item, tile.itemFrame, colour, tile.blend), left - shrink,
                 top - shrink - lift, 101, right + shrink, top - shrink - lift, 101, right + shrink,
                 bottom + shrink - lift, 101, left - shrink, bottom + shrink - lift, 101);
+        symbolY = y - lift;
+        symbolZ = 100.5;
+        symbolHalf = orbSymbolHalf;
     }
 
     // A solid box shows only the sides that face the camera, which sits at
@@ -143,6 +155,12 @@ void blockParts(int32_t x, int32_t y, int32_t z, const TILE& tile, int32_t colum
         setQuad(addPart(parts, BlockPart::Front, tile.faceFront, tile.color, tile.blend), left, top, front, right, top,
                 front, right, bottom, front, left, bottom, front);
     }
+    if (symbolFrame != -1 && (tile.itemFrame != -1 || tile.faceFront != -1)) {
+        const double half = symbolHalf;
+        setQuad(addPart(parts, BlockPart::Symbol, symbolFrame, 0xFFFFFFFFu, 1), symbolX - half, symbolY - half,
+                symbolZ, symbolX + half, symbolY - half, symbolZ, symbolX + half, symbolY + half, symbolZ,
+                symbolX - half, symbolY + half, symbolZ);
+    }
 }
 
 double advanceSkyScroll(double scroll, int32_t playerState)
@@ -158,7 +176,7 @@ double advanceSkyScroll(double scroll, int32_t playerState)
 void DRAWBLOCK(int32_t x, int32_t y, int32_t z, const TILE& tile, int32_t column)
 {
     BlockParts parts;
-    blockParts(x, y, z, tile, column, levelFrames, shadowColor, parts);
+    blockParts(x, y, z, tile, column, levelFrames, shadowColor, parts, assist.colorSymbols != 0);
     for (int32_t i = 0; i < parts.count; i++) {
         const BlockPart& p = parts.part[i];
         if (p.kind == BlockPart::Sprite) {
@@ -187,11 +205,18 @@ void DRAWMAP(double camX, double camY)
 
 void drawBackground(double camX, double camY, int32_t playerState)
 {
+    // With less flashing the layers take their new colour over many frames.
+    static uint32_t shownSky = 0xFF000000u;
+    static uint32_t shownStars = 0x7F000000u;
     // Nothing collected yet: a plain black sky.
     if (skyColor == 0xFF000000u) {
+        shownSky = 0xFF000000u;
+        shownStars = 0x7F000000u;
         ZENT_CLS(0, 0, 0, 255);
         return;
     }
+    shownSky = assist.lessFlashing ? easeColour(shownSky, skyColor, skyEaseStep) : skyColor;
+    shownStars = assist.lessFlashing ? easeColour(shownStars, starColor, skyEaseStep) : starColor;
     const float skyU = static_cast<float>(camX / 51200 + skyScroll);
     const float skyV = static_cast<float>(camY / 51200 + skyScroll);
     // NOTE: the two layers cover about the whole screen each, which on a
@@ -208,18 +233,18 @@ void drawBackground(double camX, double camY, int32_t playerState)
     sky.repeatV = 4;
     sky.offsetU = skyU;
     sky.offsetV = skyV;
-    sky.color = skyColor;
+    sky.color = shownSky;
     stars.mirrorX = stars.mirrorY = 1;
     stars.repeatV = 2;
     stars.offsetU = -skyU;
     stars.offsetV = -skyV;
-    stars.color = starColor;
+    stars.color = shownStars;
     if (engine.exactBackdrop != 0 || !drawLayeredQuads(sky, stars)) {
         const int32_t depthTest = backgroundBehindOccluders ? 1 : 0;
         ZENT_3DQUAD(-1100, -1000, 1200, 1100, -1000, 1200, 1100, 1000, 1300, -1100, 1000, 1200, spaceTexture, 0, 0, 0,
-                    2, 4, skyU, skyV, 0, depthTest, skyColor);
+                    2, 4, skyU, skyV, 0, depthTest, shownSky);
         ZENT_3DQUAD(-700, -600, 600, 700, -600, 600, 700, 600, 600, -700, 600, 600, spaceTexture, 0, 1, 1, 1, 2,
-                    -skyU, -skyV, 13, depthTest, starColor);
+                    -skyU, -skyV, 13, depthTest, shownStars);
     }
     skyScroll = advanceSkyScroll(skyScroll, playerState);
 }

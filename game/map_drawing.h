@@ -38,13 +38,13 @@ ViewCell viewCell(double camX, double camY, int32_t dx, int32_t dy);
 
 // One drawing call of a cell, in the order they are made.
 struct BlockPart {
-    enum Kind { Back, Sprite, Shadow, Glow, Item, Top, Bottom, Left, Right, Front } kind = Back;
+    enum Kind { Back, Sprite, Shadow, Glow, Item, Top, Bottom, Left, Right, Front, Symbol } kind = Back;
     float corners[4][3] = {};   // quads: corner 1 takes the cell's top-left, 2 top-right, 3 bottom-right, 4 bottom-left
     int32_t frame = -1;
     uint32_t color = 0xFFFFFFFFu;
     int32_t blend = 1;
 };
-constexpr int32_t maxBlockParts = 11;
+constexpr int32_t maxBlockParts = 12;
 struct BlockParts {
     int32_t count = 0;
     BlockPart part[maxBlockParts];
@@ -52,9 +52,11 @@ struct BlockParts {
 // The calls DRAWBLOCK makes for a cell: its back face, spike-ball sprite,
 // item shadow, the glow of a dark item and the item's quad, and the faces of its box that can be seen from the
 // camera. `frames` is the level's frame count (the bobbing clock), `shadow`
-// the shadows' tint.
+// the shadows' tint. With `symbols` a colour's orb and its blocks (dormant
+// or solid) carry the colour's shape last, in front of the orb or the front
+// face, untinted.
 void blockParts(int32_t x, int32_t y, int32_t z, const TILE& tile, int32_t column, int32_t frames, uint32_t shadow,
-                BlockParts& parts);
+                BlockParts& parts, bool symbols = false);
 
 // The background's phase after one frame: backwards fast while the ball
 // returns to its checkpoint, slowly forwards otherwise; kept within [0, 2].

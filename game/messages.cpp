@@ -9,4 +9,5 @@ void setMessage(const std::string& text, const std::string& shade, uint32_t colo
     messageBox.messageShade = shade;
     messageBox.messageColor = colour;
     messageBox.messageTimer = frames;
+    messageBox.messageSymbol = 0;
 }

@@ -19,10 +19,12 @@ struct MESSAGEBOX {
     uint32_t messageColor = 0xFFFFFFFFu;   // ARGB; the alpha byte is rewritten every frame
     int32_t messageTimer = 0;              // frames left to show
     int32_t messageAlpha = 0;              // 0..255, the swell-and-fade level
+    char messageSymbol = 0;                // the colour letter whose shape leads the text, 0 for none
 };
 
 extern MESSAGEBOX messageBox;
 
 // Replaces the running message at once. messageAlpha is left as it is: a
-// message set while another is shown starts at that other's size.
+// message set while another is shown starts at that other's size. The new
+// message has no colour shape.
 void setMessage(const std::string& text, const std::string& shade, uint32_t colour, int32_t frames);

@@ -13,6 +13,7 @@
 #include "engine/graphics/particles.h"
 #include "engine/input/rumble.h"
 #include "game/game_state.h"
+#include "game/assist.h"
 #include "game/level_colours.h"
 #include "game/level_map.h"
 #include "game/media.h"
@@ -63,10 +64,11 @@ void showExtraLifeMessage() { setMessage("1UP", "   ", white, 120); }
 // The ring that grows out of the ball when an orb or the key is taken.
 void ringBurst(const PLAYER& player, uint32_t colour)
 {
+    const RingLight light = ringLight();
     ZENT_PARTICLE(static_cast<float>(player.x), static_cast<float>(player.y - 6), 95, tilesTexture, 0.001f, 0.001f,
                   1.5f, 1.5f, frameRing, frameRing, 400, 0, 0, 0, 0, noGround,
                   static_cast<float>(effectRandom() * 360), 20, 0, 0, 3, redOf(colour), greenOf(colour),
-                  blueOf(colour), 255, 7, "");
+                  blueOf(colour), light.alpha, light.fade, "");
 }
 
 // The small sparkle left where a dot was; brighter and longer once a colour
@@ -92,6 +94,7 @@ void takeOrb(PLAYER& player, TILE& cell, char letter)
     ringBurst(player, colour);
     const std::string name = CHAR2NAME(std::string(1, letter));
     setMessage(name + std::string(12, ' '), std::string(name.size(), ' ') + " is released", colour, 200);
+    messageBox.messageSymbol = letter;
 }
 
 void takeKey(PLAYER& player, TILE& cell)
@@ -181,7 +184,8 @@ void takeCheckpoint(PLAYER& player, int32_t column, int32_t row)
 void addPoints(PLAYER& player, int64_t points)
 {
     player.score = saturatingAdd(player.score, points);
-    if (player.score > player.bestScore) player.bestScore = player.score;
+    // NOTE: a score made with a help that makes the game easier is not a best.
+    if (player.score > player.bestScore && !assistModeOn()) player.bestScore = player.score;
     // NOTE: the step count has 32 bits; a score beyond its last step (only a
     // doctored save gets there) earns no more lives.
     if (player.score / pointsPerLife > player.nextLifeAt && player.nextLifeAt < INT32_MAX) {

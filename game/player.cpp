@@ -15,6 +15,7 @@
 #include "engine/graphics/sprites.h"
 #include "engine/input/rumble.h"
 #include "game/game_state.h"
+#include "game/assist.h"
 #include "game/level_colours.h"
 #include "game/level_map.h"
 #include "game/media.h"
@@ -58,6 +59,9 @@ double settleLook(double look)
 }
 
 bool solidAt(double x, double y) { return GETTILE(x, y).solid != 0; }
+
+// With invulnerability on, spikes and spike balls are plain blocks and air.
+bool spikesHurt() { return assist.invulnerable == 0; }
 bool ladderAt(double x, double y) { return GETTILE(x, y).ladder != 0; }
 
 // Sounds of the ball are placed where it is relative to the camera.
@@ -81,7 +85,7 @@ void hit(PLAYER& p)
     ZENT_TREMBLO(1, 100, 100, 800);
     playBallSound(p, sndBummer, 1);
     setMessage("OUCH!!!", "       ", lifeItemColor, 120);
-    p.lives--;
+    if (assist.unlimitedLives == 0) p.lives--;
     p.animCount = 0;
     p.state = -2;
     p.noShadow = 1;
@@ -135,7 +139,7 @@ void returning(PLAYER& p)
 // Floor spikes under the ball: the hit sinks it a little into them.
 bool spikesBelow(PLAYER& p)
 {
-    if (GETTILE(p.x, p.y + 1).spikeTop == 0) return false;
+    if (GETTILE(p.x, p.y + 1).spikeTop == 0 || !spikesHurt()) return false;
     p.y += 8;
     p.groundY += 8;
     p.state = -3;
@@ -232,7 +236,7 @@ bool inAir(PLAYER& p)
 
     const double headY = p.y - 67.0 / 3.0;
     const TILE above = GETTILE(p.x, headY);
-    if (above.spikeBottom) {
+    if (above.spikeBottom && spikesHurt()) {
         p.y -= 5;
         p.state = -3;
         return false;
@@ -247,12 +251,12 @@ bool inAir(PLAYER& p)
         p.animCount = 0;
     }
 
-    if (p.vx < 0 && GETTILE(p.x - 8, p.y - 15).spikeRight) {
+    if (p.vx < 0 && GETTILE(p.x - 8, p.y - 15).spikeRight && spikesHurt()) {
         p.x -= 4;
         p.state = -3;
         return false;
     }
-    if (p.vx > 0 && GETTILE(p.x + 8, p.y - 15).spikeLeft) {
+    if (p.vx > 0 && GETTILE(p.x + 8, p.y - 15).spikeLeft && spikesHurt()) {
         p.x += 4;
         p.state = -3;
         return false;
@@ -295,12 +299,12 @@ void normal(PLAYER& p)
 
     const int32_t ahead = sign(p.heading);
     if (solidAt(p.x + ahead * 8, p.y - 15) || solidAt(p.x - ahead * 8, p.y - 15)) {
-        if (GETTILE(p.x - 8, p.y).spikeRight) {
+        if (GETTILE(p.x - 8, p.y).spikeRight && spikesHurt()) {
             p.x -= 4;
             p.state = -3;
             return;
         }
-        if (GETTILE(p.x + 8, p.y).spikeLeft) {
+        if (GETTILE(p.x + 8, p.y).spikeLeft && spikesHurt()) {
             p.x += 4;
             p.state = -3;
             return;
@@ -431,9 +435,18 @@ void MOVEPLAYER(PLAYER& p)
 
 void DRAWPLAYER(const PLAYER& p)
 {
-    if (p.animFrame == -1) return;
+    int32_t animFrame = p.animFrame;
+    uint32_t colour = 0xFFFFFFFFu;
+    // NOTE: the hit ball and the ball on its way back blink several times a
+    // second; with less flashing they are shown steadily, half seen through.
+    const bool blinks = p.state == -2 || p.state == -1;
+    if (assist.lessFlashing && blinks) {
+        animFrame = p.state == -2 ? 11 : 8;
+        colour = 0x9FFFFFFFu;
+    }
+    if (animFrame == -1) return;
     const int32_t flip = p.heading == -1 ? 1 : 0;
-    const int32_t frame = p.animFrame + 25;
+    const int32_t frame = animFrame + 25;
     const float x = static_cast<float>(p.x);
     if (p.noShadow == 0) {
         ZENT_SPRITE(x, static_cast<float>(p.groundY - 0.1), 96, tilesTexture, frame, 0, static_cast<float>(-p.roll - 5),
@@ -441,5 +454,5 @@ void DRAWPLAYER(const PLAYER& p)
     }
     // Drawn 15 units above the foot point, always turned to the viewer.
     ZENT_SPRITE(x, static_cast<float>(p.y), 98, tilesTexture, frame, 0, static_cast<float>(p.roll), 1, 1, 1, 1, flip, 0,
-                0, -15, 1, 1, 0xFFFFFFFFu, -1);
+                0, -15, 1, 1, colour, -1);
 }

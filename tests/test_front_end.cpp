@@ -24,12 +24,12 @@ TEST(FrontEnd, TitleMenuOffersContinueOnlyForAPlainGameWithASave)
     };
     cheatDebug = cheatLevelSelect = cheatLives = cheatStep = 0;
     const Case cases[] = {
-        {true, nullptr, "New Game,Continue,How to play,Quit"},
-        {false, nullptr, "New Game,How to play,Quit"},
-        {true, &cheatDebug, "New Game,How to play,Quit"},
-        {true, &cheatLevelSelect, "New Game,How to play,Quit"},
-        {true, &cheatLives, "New Game,How to play,Quit"},
-        {true, &cheatStep, "New Game,How to play,Quit"},
+        {true, nullptr, "New Game,Continue,How to play,Options,Quit"},
+        {false, nullptr, "New Game,How to play,Options,Quit"},
+        {true, &cheatDebug, "New Game,How to play,Options,Quit"},
+        {true, &cheatLevelSelect, "New Game,How to play,Options,Quit"},
+        {true, &cheatLives, "New Game,How to play,Options,Quit"},
+        {true, &cheatStep, "New Game,How to play,Options,Quit"},
     };
     for (const Case& c : cases) {
         if (c.flag) *c.flag = 1;
@@ -37,17 +37,17 @@ TEST(FrontEnd, TitleMenuOffersContinueOnlyForAPlainGameWithASave)
         if (c.flag) *c.flag = 0;
     }
 
-    const std::string full = "New Game,Continue,How to play,Quit", plain = "New Game,How to play,Quit";
+    const std::string full = "New Game,Continue,How to play,Options,Quit", plain = "New Game,How to play,Options,Quit";
     struct Choice {
         const std::string& items;
         int32_t result;
         TitleChoice choice;
     };
     const Choice choices[] = {
-        {full, 1, TitleChoice::NewGame},   {full, 2, TitleChoice::Continue}, {full, 3, TitleChoice::HowToPlay},
-        {full, 4, TitleChoice::Quit},      {full, -1, TitleChoice::Stay},    {plain, 1, TitleChoice::NewGame},
-        {plain, 2, TitleChoice::HowToPlay}, {plain, 3, TitleChoice::Quit},   {plain, -1, TitleChoice::Stay},
-        {plain, 4, TitleChoice::Stay},
+        {full, 1, TitleChoice::NewGame},    {full, 2, TitleChoice::Continue}, {full, 3, TitleChoice::HowToPlay},
+        {full, 4, TitleChoice::Options},    {full, 5, TitleChoice::Quit},     {full, -1, TitleChoice::Stay},
+        {plain, 1, TitleChoice::NewGame},   {plain, 2, TitleChoice::HowToPlay}, {plain, 3, TitleChoice::Options},
+        {plain, 4, TitleChoice::Quit},      {plain, -1, TitleChoice::Stay},   {plain, 5, TitleChoice::Stay},
     };
     for (const Choice& c : choices) EXPECT_EQ(titleMenuChoice(c.items, c.result), c.choice) << c.items << c.result;
 }

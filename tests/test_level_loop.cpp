@@ -278,7 +278,8 @@ TEST_F(LevelLoop, PauseMenuResultsRestartAndBonus)
 {
     EXPECT_EQ(pauseMenuChoice(1), PauseChoice::Resume);
     EXPECT_EQ(pauseMenuChoice(2), PauseChoice::Restart);
-    EXPECT_EQ(pauseMenuChoice(3), PauseChoice::Quit);
+    EXPECT_EQ(pauseMenuChoice(3), PauseChoice::Options);
+    EXPECT_EQ(pauseMenuChoice(4), PauseChoice::Quit);
     EXPECT_EQ(pauseMenuChoice(0), PauseChoice::Resume);
     EXPECT_EQ(pauseMenuChoice(-1), PauseChoice::Resume);
 

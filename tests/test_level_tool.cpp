@@ -545,3 +545,59 @@ TEST_F(LevelTool, WatchWritesTheGamesFrames)
 }
 
 }  // namespace
+
+namespace {
+
+// The figure after `label` in the tool's output, or -1.
+double figureAfter(const std::string& out, const std::string& label)
+{
+    const size_t at = out.find(label);
+    return at == std::string::npos ? -1 : std::atof(out.c_str() + at + label.size());
+}
+
+// The figure that starts the line holding `label`, after the file's name.
+double figureBefore(const std::string& out, const std::string& label)
+{
+    const size_t at = out.find(label);
+    if (at == std::string::npos) return -1;
+    const size_t start = out.rfind(": ", at);
+    return start == std::string::npos ? -1 : std::atof(out.c_str() + start + 2);
+}
+
+TEST_F(LevelTool, WatchAtHalfSpeedDrawsTwiceTheFramesToTheSameDoorFrame)
+{
+    if (!getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    const std::string path = level("slow", {"#            #", "# x K     k  #", "##############"});
+    writeFile(dir + "/door.play", "200 1 0 -\n");
+    struct Watched {
+        int32_t door = -1;
+        int64_t drawn = -1;
+        double seconds = -1;
+    } watched[2];
+    const int32_t speeds[2] = {100, 50};
+    for (int i = 0; i < 2; i++) {
+        const RunResult run = tool({"watch", path, dir + "/door.play", "--speed", std::to_string(speeds[i])});
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        watched[i].door = static_cast<int32_t>(figureAfter(run.out, "door reached at frame "));
+        watched[i].drawn = static_cast<int64_t>(figureBefore(run.out, " frames drawn in "));
+        watched[i].seconds = figureAfter(run.out, "frames drawn in ");
+        ASSERT_GT(watched[i].door, 0) << run.out;
+        ASSERT_GT(watched[i].seconds, 0) << run.out;
+    }
+    std::printf("door at frame %d; %lld frames drawn in %.2f s at 100 %%, %lld in %.2f s at 50 %% (%.2f times the "
+                "time)\n",
+                watched[0].door, static_cast<long long>(watched[0].drawn), watched[0].seconds,
+                static_cast<long long>(watched[1].drawn), watched[1].seconds, watched[1].seconds / watched[0].seconds);
+    EXPECT_EQ(watched[1].door, watched[0].door) << "the same play, the same door frame";
+    // The first picture is drawn before the first step.
+    EXPECT_EQ(watched[0].drawn, watched[0].door + 1);
+    EXPECT_EQ(watched[1].drawn, 2 * watched[1].door + 1);
+    // The window keeps its 60 frames a second at most, so twice the frames
+    // take at least twice the play's time (a busy machine only adds to it).
+    EXPECT_GE(watched[1].seconds, 0.95 * 2 * watched[0].door / 60.0);
+
+    EXPECT_EQ(tool({"watch", path, dir + "/door.play", "--speed", "55"}).exitCode, 2);
+    EXPECT_EQ(tool({"watch", path, dir + "/door.play", "--speed", "40"}).exitCode, 2);
+}
+
+}  // namespace

@@ -6,9 +6,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <vector>
 
 #include "engine/audio/audio_device.h"
 #include "engine/audio/music.h"
@@ -110,7 +112,7 @@ TEST(Media, FlcFilesDecodeWithFfmpegToTheirFramesAndRingFrame)
         const char* reference;
         int w, h, frames;   // frames as delivered: the header's count plus the ring frame
     } cases[] = {
-        {"data/tiles.flc", "tiles.rgb", 32, 32, 50},
+        {"data/tiles.flc", "tiles.rgb", 32, 32, 57},
         {"data/title.flc", "title.rgb", 320, 200, 5},
     };
     for (auto& c : cases) {
@@ -159,13 +161,14 @@ TEST(Media, TileSheetCellsHoldTheirArt)
 {
     REQUIRE_MEDIA();
     std::string video = decodeVideo(shipped("data/tiles.flc"));
-    ASSERT_EQ(video.size(), 50u * 32 * 32 * 3);
+    ASSERT_EQ(video.size(), 57u * 32 * 32 * 3);
     // The sheet loader skips the first delivered frame: cell n is frame n + 1 (from 0).
     auto cell = [&](int n) { return frameOf(video, 32, 32, n + 1); };
 
     const int faces[] = {0, 1, 2, 3, 4, 7, 10, 11, 12, 13, 15};
-    const int sprites[] = {17, 18, 20, 21, 22, 23, 25, 26, 27, 28, 29, 30, 31, 32, 33, 36, 39, 40, 41, 42, 43, 44, 45, 46, 47};
-    const int empty[] = {5, 6, 8, 9, 14, 16, 19, 24, 37, 38, 48};
+    const int sprites[] = {17, 18, 20, 21, 22, 23, 25, 26, 27, 28, 29, 30, 31, 32, 33, 36, 39, 40, 41, 42, 43, 44, 45, 46, 47,
+                           48, 49, 50, 51, 52, 53, 54};
+    const int empty[] = {5, 6, 8, 9, 14, 16, 19, 24, 37, 38};
     for (int n : faces) EXPECT_EQ(cell(n).clearCount(), 0) << "face cell " << n << " must be solid";
     for (int n : sprites) {
         int clear = cell(n).clearCount();
@@ -208,6 +211,48 @@ TEST(Media, TileSheetCellsHoldTheirArt)
         EXPECT_GT(value / opaque, 0.55) << "cell " << n;
         EXPECT_LT(chroma / opaque, 0.06) << "cell " << n;
     }
+}
+
+TEST(Media, ColourShapesDifferPairwise)
+{
+    REQUIRE_MEDIA();
+    std::string video = decodeVideo(shipped("data/tiles.flc"));
+    ASSERT_EQ(video.size(), 57u * 32 * 32 * 3);
+    // Cells 48 to 54, one shape a colour: a white figure in a dark rim.
+    std::vector<std::vector<bool>> figure, drawn;
+    for (int n = 48; n <= 54; n++) {
+        Frame f = frameOf(video, 32, 32, n + 1);
+        std::vector<bool> white(32 * 32), opaque(32 * 32);
+        int whites = 0;
+        for (int y = 0; y < 32; y++) {
+            for (int x = 0; x < 32; x++) {
+                const Rgb c = f.at(x, y);
+                opaque[y * 32 + x] = !f.clear(x, y);
+                white[y * 32 + x] = c.r > 200 && c.g > 200 && c.b > 200;
+                whites += white[y * 32 + x];
+            }
+        }
+        EXPECT_GT(whites, 32 * 32 / 8) << "cell " << n << ": the figure is bold enough for a small view";
+        figure.push_back(white);
+        drawn.push_back(opaque);
+    }
+    // Every two differ in at least a sixth of the cell's pixels, both in the
+    // white figure and in the whole shape with its rim.
+    std::string table;
+    for (size_t a = 0; a < figure.size(); a++) {
+        for (size_t b = a + 1; b < figure.size(); b++) {
+            int differentFigure = 0, differentShape = 0;
+            for (int i = 0; i < 32 * 32; i++) {
+                differentFigure += figure[a][i] != figure[b][i];
+                differentShape += drawn[a][i] != drawn[b][i];
+            }
+            table += " " + std::to_string(48 + a) + "/" + std::to_string(48 + b) + ":" +
+                     std::to_string(differentFigure);
+            EXPECT_GE(differentFigure, 32 * 32 / 6) << "cells " << 48 + a << " and " << 48 + b;
+            EXPECT_GE(differentShape, 32 * 32 / 6) << "cells " << 48 + a << " and " << 48 + b;
+        }
+    }
+    std::printf("figure pixels that differ, of 1024:%s\n", table.c_str());
 }
 
 TEST(Media, TitlePicturesLeaveTheSkyClear)

@@ -147,6 +147,18 @@ void ZENT_VOLUME(int32_t sfx, int32_t musicLevel)
     if (sdlCalls.Mix_VolumeMusic) sdlCalls.Mix_VolumeMusic(roundToInt(musicVolume * 128.0f));
 }
 
+int32_t soundOn = 1;
+int32_t sfxLevel = 10;
+int32_t musicLevel = 10;
+
+void setSoundLevels(int32_t sfx, int32_t music, int32_t on)
+{
+    sfxLevel = std::clamp(sfx, 0, 10);
+    musicLevel = std::clamp(music, 0, 10);
+    soundOn = on != 0 ? 1 : 0;
+    ZENT_VOLUME(soundOn ? sfxLevel : 0, soundOn ? musicLevel : 0);
+}
+
 int32_t ZENT_SOUNDCHANNELS_() { return mixChannels; }
 
 void closeAudio()

@@ -30,6 +30,14 @@ void ZENT_DISABLEAUDIO();
 void ZENT_ENABLEAUDIO();
 // Levels 0 to 10, effects first.
 void ZENT_VOLUME(int32_t sfx, int32_t musicLevel);
+
+// The player's sound settings: the two levels 0 to 10 and whether sound is
+// on. While it is off the mixer plays at volume 0 and the levels wait.
+extern int32_t soundOn;
+extern int32_t sfxLevel;
+extern int32_t musicLevel;
+// Records the settings and puts them into the mixer at once.
+void setSoundLevels(int32_t sfx, int32_t music, int32_t on);
 int32_t ZENT_SOUNDCHANNELS_();
 
 // Shutdown's audio steps: closes the device when effects or music are on, and

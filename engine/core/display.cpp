@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/core/config_writer.h"
 #include "engine/core/desktop.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/file_utils.h"
@@ -106,6 +107,80 @@ std::string screenFailureReason(const InitSettings& settings)
 }
 
 }  // namespace
+
+int32_t windowedWidth = 0, windowedHeight = 0;
+int32_t fullscreenWidth = 0, fullscreenHeight = 0;
+
+namespace {
+
+// The logical screen's mapping onto the pixels and the margins of a 4:3
+// picture, from the screen size and the widescreen setting.
+void updateGeometry()
+{
+    const int32_t twelfth = roundToInt(static_cast<double>(engine.virtualWidth) / 12.0);
+    engine.sideMargin = engine.widescreen == 0 ? twelfth : 0;
+    engine.aspectRatio = static_cast<float>(engine.virtualWidth) /
+                         static_cast<float>(2 * engine.sideMargin + engine.virtualHeight);
+    engine.sideMarginScaled = roundToInt(static_cast<double>(engine.sideMargin) * engine.aspectRatio);
+    engine.scaleX = static_cast<float>(engine.screenWidth) / static_cast<float>(engine.virtualWidth);
+    engine.scaleY = static_cast<float>(engine.screenHeight) / static_cast<float>(engine.virtualHeight);
+}
+
+// A window size for a game that started in full screen: the largest of the
+// command line's sizes of the logical screen's shape that fits the desktop.
+void pickWindowedSize()
+{
+    windowedWidth = engine.virtualWidth;
+    windowedHeight = engine.virtualHeight;
+    for (const ScreenSize& size : windowSizesFitting(engine.desktopWidth, engine.desktopHeight)) {
+        if (static_cast<int64_t>(size.width) * engine.virtualHeight ==
+                static_cast<int64_t>(size.height) * engine.virtualWidth &&
+            size.width > windowedWidth) {
+            windowedWidth = size.width;
+            windowedHeight = size.height;
+        }
+    }
+}
+
+}  // namespace
+
+bool changeScreenMode(int32_t fullscreen)
+{
+    if (!windowIsOpen() || engine.openglRenderer != 1) return false;
+    fullscreen = fullscreen != 0 ? 1 : 0;
+    if (fullscreen == 0 && (windowedWidth >= engine.desktopWidth || windowedHeight >= engine.desktopHeight)) {
+        pickWindowedSize();
+    }
+    const int32_t width = fullscreen ? fullscreenWidth : windowedWidth;
+    const int32_t height = fullscreen ? fullscreenHeight : windowedHeight;
+    flushQuadBatch();
+    if (!windowChangeMode(width, height, fullscreen != 0)) {
+        logLine("Screen : Could not change to " + text(width) + "x" + text(height) +
+                (fullscreen ? ", full screen: " : ", window: ") + windowLastError());
+        return false;
+    }
+    windowSize(engine.screenWidth, engine.screenHeight);
+    engine.fullscreen = fullscreen;
+    updateGeometry();
+    ZENT_SET3DSCREEN();
+    windowSetTextConsole(engine.screenWidth / 8, engine.screenHeight / 16);
+    logLine("Screen : Using " + text(engine.screenWidth) + "x" + text(engine.screenHeight) + ", " +
+            text(engine.screenDepth) + " bit" + (fullscreen ? ", full screen." : ", window."));
+    return true;
+}
+
+void switchScreenMode()
+{
+    if (changeScreenMode(engine.fullscreen == 0 ? 1 : 0)) keepSetting("fullscreen", engine.fullscreen ? "on" : "off");
+}
+
+void applyWidescreen(int32_t widescreen)
+{
+    engine.widescreen = widescreen != 0 ? 1 : 0;
+    if (engine.widescreen == 0) engine.fakeWidescreen = 0;
+    updateGeometry();
+    if (windowIsOpen() && engine.openglRenderer == 1) ZENT_SET3DSCREEN();
+}
 
 int32_t ZENT_SCREENSUPPORTED(int32_t width, int32_t height, int32_t depth)
 {
@@ -331,6 +406,23 @@ void setupDisplay(const InitSettings& settings)
 
     engine.scaleX = static_cast<float>(engine.screenWidth) / static_cast<float>(engine.virtualWidth);
     engine.scaleY = static_cast<float>(engine.screenHeight) / static_cast<float>(engine.virtualHeight);
+
+    if (engine.fullscreen == 1) {
+        fullscreenWidth = engine.screenWidth;
+        fullscreenHeight = engine.screenHeight;
+        windowedWidth = settings.windowWidth;
+        windowedHeight = settings.windowHeight;
+        if (windowedWidth <= 0 || windowedWidth >= engine.desktopWidth || windowedHeight >= engine.desktopHeight) {
+            pickWindowedSize();
+        }
+    } else {
+        windowedWidth = engine.screenWidth;
+        windowedHeight = engine.screenHeight;
+        const bool modeAsked = settings.screenWidth > 0 && settings.screenHeight > 0 &&
+                               ZENT_SCREENSUPPORTED(settings.screenWidth, settings.screenHeight, engine.screenDepth) != 0;
+        fullscreenWidth = modeAsked ? settings.screenWidth : engine.desktopWidth;
+        fullscreenHeight = modeAsked ? settings.screenHeight : engine.desktopHeight;
+    }
 
     engine.antialias = settings.antialias;
     engine.screenFlags = engine.fullscreen * screenFlagFullscreen + engine.openglRenderer * screenFlagOpenGL +

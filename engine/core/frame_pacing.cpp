@@ -3,6 +3,9 @@
 // events and pointer, the input hand-over and the fade-in overlay.
 #include "engine/core/frame_pacing.h"
 
+#include "engine/core/config_writer.h"
+#include "engine/core/screen_note.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -258,6 +261,7 @@ void ZENT_SYNC(int32_t force)
     }
 
     if (engine.debugFps == 1 && engine.frameDrawn == 1) drawFrameRateCounter();
+    drawScreenNote();
 
     if (engine.skipThisFrame == 0) {
         if (engine.frameDrawn == 1) {
@@ -273,6 +277,8 @@ void ZENT_SYNC(int32_t force)
 
     updateMouse();
     windowProcessEvents();
+    // Between two frames, where no screen is half drawn.
+    if (windowTakeModeSwitch()) switchScreenMode();
 
     finishInputWorker();
     ZENT_POLLINPUT_KEYBOARD();

@@ -202,6 +202,13 @@ void applyConfiguration(const std::string& content, InitSettings& settings)
             settings.sizeSource = configPath;
         }
 
+        value = key("windowsize");
+        if (value.find('x') != std::string::npos) {
+            ScreenSize size = screenSizeFromText(value);
+            settings.windowWidth = size.width;
+            settings.windowHeight = size.height;
+        }
+
         value = key("widescreen", "wide");
         if (value == "0" || value == "no" || value == "off" || value == "disabled" || value == "disable" ||
             value == "4:3") {
@@ -245,6 +252,7 @@ void applyConfiguration(const std::string& content, InitSettings& settings)
         if (isOffWord(key("audio"))) ZENT_DISABLEAUDIO();
         if (isOnWord(key("sleep"))) engine.sleepMode = 1;
         if (isOnWord(key("gfxswitch"))) engine.noSwitch = 0;
+        applySwitch(key("debugfps"), engine.debugFps);
 
         value = key("gamelevel");
         if (value == "0" || value == "easy") gameLevel = 0;
@@ -255,7 +263,9 @@ void applyConfiguration(const std::string& content, InitSettings& settings)
 
     settings.musicVolume = std::clamp(roundToInt(textToNumber(INIGETSTRING(content, "CONFIG", "musicvolume", "10"))), 0, 10);
     settings.sfxVolume = std::clamp(roundToInt(textToNumber(INIGETSTRING(content, "CONFIG", "sfxvolume", "10"))), 0, 10);
-    ZENT_VOLUME(settings.sfxVolume, settings.musicVolume);
+    int32_t soundSwitch = 1;
+    applySwitch(key("sound"), soundSwitch);
+    setSoundLevels(settings.sfxVolume, settings.musicVolume, soundSwitch);
 
     std::string frameskip = key("frameskip", "off");
     if (frameskip == "on" || frameskip == "1") {
@@ -385,6 +395,31 @@ CommandLineStop applyCommandLine(const std::vector<std::string>& args, InitSetti
     return CommandLineStop::None;
 }
 
+std::vector<ScreenSize> windowSizesFitting(int32_t desktopWidth, int32_t desktopHeight)
+{
+    std::vector<ScreenSize> sizes;
+    for (const SizeOption& option : sizeOptions) {
+        ScreenSize size{option.width, option.height};
+        if (size.width >= desktopWidth || size.height >= desktopHeight) continue;
+        if (std::find(sizes.begin(), sizes.end(), size) != sizes.end()) continue;
+        sizes.push_back(size);
+    }
+    std::sort(sizes.begin(), sizes.end(), [](const ScreenSize& a, const ScreenSize& b) {
+        return a.width != b.width ? a.width < b.width : a.height < b.height;
+    });
+    return sizes;
+}
+
+ScreenSize screenSizeFromText(const std::string& text)
+{
+    std::string value = lowerCase(text);
+    if (value.find('x') == std::string::npos) return {};
+    const int32_t width = screenSideNumber(STRINGFROMLIST(value, 1, "x"));
+    ScreenSize size{width, screenSideNumber(STRINGFROMLIST(value, 2, "x"))};
+    if (size.width <= 0 || size.height <= 0) return {};
+    return size;
+}
+
 void writeHelpText()
 {
     logEmptyLine();
@@ -447,6 +482,14 @@ void ZENT_INIT(const std::string& title, int32_t virtualWidth, int32_t virtualHe
             case CommandLineStop::None:
                 break;
         }
+    }
+
+    // NOTE: the window size kept from the options counts only for a window,
+    // and a size given on the command line wins for the run.
+    if (settings.fullscreen == 0 && settings.windowWidth > 0 && settings.sizeSource != "the command line") {
+        settings.screenWidth = settings.windowWidth;
+        settings.screenHeight = settings.windowHeight;
+        settings.sizeSource = configPath;
     }
 
     windowSetDisplayLostHandler(endOnLostDisplay);

@@ -27,6 +27,10 @@ struct InitSettings {
     // Who asked for screenWidth x screenHeight, for the message when no
     // screen of that size can be made.
     std::string sizeSource = "the program";
+    // The window's own size ("windowsize"), used when the game starts in a
+    // window and the command line names no size; 0 none.
+    int32_t windowWidth = 0;
+    int32_t windowHeight = 0;
 };
 
 // Why the command-line examination stopped before its end.
@@ -52,3 +56,13 @@ void applyConfiguration(const std::string& content, InitSettings& settings);
 // Examines arguments 1 to 255 of `args` (element 0 is the program).
 CommandLineStop applyCommandLine(const std::vector<std::string>& args, InitSettings& settings);
 void writeHelpText();
+
+struct ScreenSize {
+    int32_t width = 0, height = 0;
+    bool operator==(const ScreenSize&) const = default;
+};
+// The sizes the command line names ("-640x400"...), smallest first, that a
+// window can have on a desktop of the given size (smaller both ways).
+std::vector<ScreenSize> windowSizesFitting(int32_t desktopWidth, int32_t desktopHeight);
+// "WIDTHxHEIGHT" as a size; 0 x 0 for text that is not one.
+ScreenSize screenSizeFromText(const std::string& text);

@@ -1,8 +1,11 @@
 // input_devices.cpp -- ZENT_INITINPUT, the joystick details read from sysfs,
 // the per-player configuration sections and the key-name table.
 #include "engine/input/input_devices.h"
+#include "engine/input/rebinding.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 
 #include "engine/audio/sound_library.h"
 #include "engine/core/config_file.h"
@@ -123,21 +126,7 @@ int32_t numberNaming(const std::string& content, const std::string& section, con
 
 void applyDefaultBindings(int32_t playerTotal)
 {
-    PlayerInput& one = players[1];
-    one.usekeyboard = 1;
-    const int32_t oneButtons[] = {51, 52, 53, 38, 39, 40};
-    for (int b = 0; b < 6; b++) one.buttonKey[b + 1] = oneButtons[b];
-    const int32_t oneAxes[] = {75, 77, 72, 80};
-    for (int k = 0; k < 4; k++) one.axisKey[k + 1] = oneAxes[k];
-
-    if (playerTotal > 1) {
-        PlayerInput& two = players[2];
-        two.usekeyboard = 1;
-        const int32_t twoButtons[] = {44, 45, 46};
-        for (int b = 0; b < 3; b++) two.buttonKey[b + 1] = twoButtons[b];
-        const int32_t twoAxes[] = {30, 32, 17, 31};
-        for (int k = 0; k < 4; k++) two.axisKey[k + 1] = twoAxes[k];
-    }
+    for (int32_t p = 1; p <= playerTotal && p <= 2; p++) applyDefaultKeys(p);
 }
 
 struct KeyName {
@@ -171,6 +160,48 @@ const KeyName keyNames[] = {
 };
 
 }  // namespace
+
+void applyDefaultKeys(int32_t p)
+{
+    if (p < 1 || p > maxPlayers) return;
+    PlayerInput& player = players[p];
+    for (int32_t& key : player.buttonKey) key = 0;
+    for (int32_t& key : player.axisKey) key = 0;
+    if (p == 1) {
+        player.usekeyboard = 1;
+        const int32_t oneButtons[] = {51, 52, 53, 38, 39, 40};
+        for (int b = 0; b < 6; b++) player.buttonKey[b + 1] = oneButtons[b];
+        const int32_t oneAxes[] = {75, 77, 72, 80};
+        for (int k = 0; k < 4; k++) player.axisKey[k + 1] = oneAxes[k];
+    } else if (p == 2) {
+        player.usekeyboard = 1;
+        const int32_t twoButtons[] = {44, 45, 46};
+        for (int b = 0; b < 3; b++) player.buttonKey[b + 1] = twoButtons[b];
+        const int32_t twoAxes[] = {30, 32, 17, 31};
+        for (int k = 0; k < 4; k++) player.axisKey[k + 1] = twoAxes[k];
+    }
+}
+
+std::string keyConfigName(int32_t code)
+{
+    // NOTE: a value that starts with a double quote loses its first and last
+    // characters when read, and a "[" anywhere ends the section for the keys
+    // below it; those keys are kept under the names the reader gives back
+    // the same code for.
+    if (code == 40) return "'";
+    if (code == 26) return "\"{ \"";
+    if (code == 27) return "}";
+    if (code <= 0 || code > 127) return "";
+    // The key's own character rather than its shifted one ("," not "<").
+    static const std::string shifted[] = {"~", "_", "+", "|", ":", "<", ">", "?"};
+    std::string found;
+    for (const KeyName& key : keyNames) {
+        if (key.code != code) continue;
+        if (std::find(std::begin(shifted), std::end(shifted), key.name) == std::end(shifted)) return key.name;
+        if (found.empty()) found = key.name;
+    }
+    return found;
+}
 
 int32_t ZENT_SCANCODE(std::string& name)
 {

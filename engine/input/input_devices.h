@@ -20,6 +20,10 @@ int32_t ZENT_SCANCODE(std::string& name);
 // "Space", ",", "L"); "key N" for a code without a name, "" for 0 (unbound).
 std::string keyLabel(int32_t code);
 
+// Sets player p's keys to what they are without a configuration file (keys
+// for players 1 and 2, none for the others).
+void applyDefaultKeys(int32_t p);
+
 // Applies the [P1INPUT] to [P4INPUT] sections of a configuration file's
 // content to players 1 to `playerTotal` (steps of ZENT_INITINPUT).
 void applyInputConfiguration(const std::string& content, int32_t playerTotal);

@@ -51,6 +51,12 @@ std::deque<std::string> keyBuffer;
 
 int32_t pointerX = 0, pointerY = 0, pointerButtons = 0;
 
+// Set by Alt+Enter and F11, taken by the frame sync.
+bool modeSwitchAsked = false;
+// NOTE: the Enter of an Alt+Enter only switches the screen: it must not also
+// choose a menu item, so it reads as up until it is let go.
+bool enterSwallowed = false;
+
 // PC set-1 code for each SDL scancode; 0 = none.
 int8_t pcCodeOf[SDL_NUM_SCANCODES];
 
@@ -227,6 +233,10 @@ void refreshKeyStates()
     for (int code = 0; code < 128; code++) {
         held[code] |= keyPressedSince[code];
         keyPressedSince[code] = 0;
+    }
+    if (enterSwallowed) {
+        if (held[28]) held[28] = 0;
+        else enterSwallowed = false;
     }
     for (int code = 0; code < 128; code++) keyState[code].store(held[code], std::memory_order_relaxed);
 }
@@ -417,6 +427,65 @@ std::string windowLastError()
     return error && *error ? error : "no reason given";
 }
 
+bool windowChangeMode(int32_t width, int32_t height, bool fullscreen)
+{
+    if (!screen.window || width <= 0 || height <= 0) return false;
+    if (fullscreen) {
+        SDL_DisplayMode wanted{};
+        wanted.w = width;
+        wanted.h = height;
+        SDL_DisplayMode closest{};
+        int display = SDL_GetWindowDisplayIndex(screen.window);
+        if (SDL_GetClosestDisplayMode(display < 0 ? 0 : display, &wanted, &closest)) {
+            SDL_SetWindowDisplayMode(screen.window, &closest);
+        }
+        SDL_SetWindowSize(screen.window, width, height);
+        // NOTE: without a window manager to place it, a window that was
+        // elsewhere on the desktop keeps its corner when it goes full screen.
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) == 0) {
+            SDL_SetWindowPosition(screen.window, bounds.x, bounds.y);
+        }
+        if (SDL_SetWindowFullscreen(screen.window, SDL_WINDOW_FULLSCREEN) != 0) return false;
+        screen.flags |= screenFlagFullscreen;
+    } else {
+        if (SDL_SetWindowFullscreen(screen.window, 0) != 0) return false;
+        SDL_SetWindowSize(screen.window, width, height);
+        SDL_SetWindowPosition(screen.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        screen.flags &= ~screenFlagFullscreen;
+    }
+    int w = 0, h = 0;
+    SDL_GetWindowSize(screen.window, &w, &h);
+    screen.width = w;
+    screen.height = h;
+    if (screen.context) {
+        int32_t drawableWidth = 0, drawableHeight = 0;
+        windowDrawableSize(drawableWidth, drawableHeight);
+        glViewport(0, 0, drawableWidth, drawableHeight);
+    } else {
+        for (std::vector<uint32_t>& page : screen.pages) page.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    }
+    guardDisplayConnection();
+    return true;
+}
+
+void windowSize(int32_t& width, int32_t& height)
+{
+    width = height = 0;
+    if (!screen.window) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(screen.window, &w, &h);
+    width = w;
+    height = h;
+}
+
+bool windowTakeModeSwitch()
+{
+    const bool asked = modeSwitchAsked;
+    modeSwitchAsked = false;
+    return asked;
+}
+
 void windowReturnToDesktop()
 {
     if (screen.window && (SDL_GetWindowFlags(screen.window) & SDL_WINDOW_FULLSCREEN)) {
@@ -597,9 +666,13 @@ void windowProcessEvents()
                 // The desktop's repeats of a held key are no new presses.
                 const SDL_Scancode scancode = event.key.keysym.scancode;
                 const int8_t code = scancode >= 0 && scancode < SDL_NUM_SCANCODES ? pcCodeOf[scancode] : 0;
-                if (event.key.repeat == 0 && code > 0) keyPressedSince[static_cast<int>(code)] = 1;
+                const bool altEnter = (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER) &&
+                                      (event.key.keysym.mod & KMOD_ALT) != 0;
+                if (altEnter) enterSwallowed = true;
+                if (event.key.repeat == 0 && code > 0 && !altEnter) keyPressedSince[static_cast<int>(code)] = 1;
+                if (event.key.repeat == 0 && (altEnter || scancode == SDL_SCANCODE_F11)) modeSwitchAsked = true;
                 std::string text = keyText(event.key.keysym.scancode);
-                if (!text.empty()) queueKey(text);
+                if (!text.empty() && !altEnter) queueKey(text);
                 queueEvent(WindowEvent::Other);
                 break;
             }

@@ -35,6 +35,16 @@ bool windowIsOpen();
 // word on what failed.
 bool windowDisplayAvailable();
 std::string windowLastError();
+// Changes the open screen between a window of width x height and the full
+// screen in the display mode closest to that size, keeping its OpenGL
+// context (and so every texture). False when there is no screen or the
+// window system refused; the screen is then as it was.
+bool windowChangeMode(int32_t width, int32_t height, bool fullscreen);
+// Size of the open screen in pixels as the window system has it.
+void windowSize(int32_t& width, int32_t& height);
+// Whether the player asked for the switch between window and full screen
+// (Alt+Enter or F11) since the last call.
+bool windowTakeModeSwitch();
 // Leaves full screen, which gives the desktop back its own mode, and closes the screen.
 void windowReturnToDesktop();
 

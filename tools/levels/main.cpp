@@ -14,7 +14,8 @@ const char* const usage =
     "  solve FILE [-o PLAY] [--seconds N] [--from PLAY]\n"
     "                                                searches for a play that reaches the door\n"
     "  picture FILE -o PNG [PLAY]                    an overview picture, with the ball's path of a play\n"
-    "  watch FILE PLAY [--frames DIR [--every N]]    plays a recorded play in the game's window\n";
+    "  watch FILE PLAY [--speed PERCENT] [--frames DIR [--every N]]\n"
+    "                                                plays a recorded play in the game's window\n";
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 // watch.cpp -- vokri-level watch: a recorded play shown in the game's own
 // window with the game's own drawing, at the game's speed, or every Nth
-// frame written as a PNG file for review under a virtual display.
+// frame written as a PNG file for review under a virtual display. With a game
+// speed below 100 % the play runs as the slowed game runs it: the window
+// keeps its rate and the rules take fewer steps than it draws frames.
 //
 // Depends on the engine's start-up, frame sync, window events and screen
 // reading, the game's media, level frame update and drawing, the PNG writer.
@@ -20,6 +22,8 @@
 #include "engine/graphics/screen_capture.h"
 #include "engine/platform/png_encoder.h"
 #include "engine/platform/window.h"
+#include "engine/platform/system.h"
+#include "game/assist.h"
 #include "game/front_end.h"
 #include "game/game_state.h"
 #include "game/media.h"
@@ -68,10 +72,12 @@ std::string framePath(const std::string& folder, int64_t frame)
 
 int runWatch(const ToolArguments& arguments, std::ostream& out, std::ostream& err)
 {
-    const char* const usage = "usage: vokri-level watch FILE PLAY [--frames DIR [--every N]]\n";
+    const char* const usage = "usage: vokri-level watch FILE PLAY [--speed PERCENT] [--frames DIR [--every N]]\n";
     std::string mapPath, playPath, folder;
     int64_t every = 1;
     bool everyGiven = false;
+    int32_t speed = fullGameSpeed;
+    bool speedGiven = false;
     for (size_t i = 0; i < arguments.size(); i++) {
         const std::string& argument = arguments[i];
         const bool hasValue = i + 1 < arguments.size();
@@ -86,6 +92,18 @@ int runWatch(const ToolArguments& arguments, std::ostream& out, std::ostream& er
                 err << "vokri-level watch: --every needs a whole number of frames from 1, not \"" << value << "\"\n";
                 return exitUsage;
             }
+        } else if (argument == "--speed" && hasValue) {
+            const std::string& value = arguments[++i];
+            char* end = nullptr;
+            const long percent = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != 0 || percent < slowestGameSpeed || percent > fullGameSpeed ||
+                percent % 10 != 0) {
+                err << "vokri-level watch: --speed needs 50, 60, 70, 80, 90 or 100 (percent), not \"" << value
+                    << "\"\n";
+                return exitUsage;
+            }
+            speed = static_cast<int32_t>(percent);
+            speedGiven = true;
         } else if (argument.empty() || argument[0] == '-' || !playPath.empty()) {
             err << usage;
             return exitUsage;
@@ -138,6 +156,9 @@ int runWatch(const ToolArguments& arguments, std::ostream& out, std::ostream& er
     LOADMEDIA();
     startLevelPlay(mapPath);
 
+    int32_t stepCredit = 0;
+    static LevelPlaces lastStep;
+    lastStep = levelPlaces();
     auto showFrame = [&](int64_t frame, bool record) {
         ZENT_SYNC(recording ? 1 : 0);
         if (!recording && windowKeyHeld(keyEscape)) {
@@ -145,7 +166,11 @@ int runWatch(const ToolArguments& arguments, std::ostream& out, std::ostream& er
             out.flush();
             ZENT_END();
         }
-        drawLevelFrame();
+        if (speed < fullGameSpeed) {
+            drawLevelFrameBetween(lastStep, stepCredit / static_cast<double>(fullGameSpeed));
+        } else {
+            drawLevelFrame();
+        }
         std::string reason;
         if (record && !writeFrame(framePath(folder, frame), engine.screenWidth, engine.screenHeight, reason)) {
             err << framePath(folder, frame) << ": cannot write the frame: " << reason << "\n";
@@ -154,21 +179,32 @@ int runWatch(const ToolArguments& arguments, std::ostream& out, std::ostream& er
             ZENT_END();
         }
     };
+    const double started = platformTimer();
     showFrame(0, recording);
     int64_t written = recording ? 1 : 0;
+    int64_t drawn = 1;
     const int64_t playLength = playFrameCount(play);
     for (const PlayStretch& stretch : play.stretches) {
-        for (int32_t i = 0; i < stretch.frames && !exitReached && !gameOver; i++) {
-            updateLevelFrame(stretchInput(stretch, i));
+        for (int32_t i = 0; i < stretch.frames && !exitReached && !gameOver;) {
+            // A drawn frame without a rule step shows the same moment again.
+            const bool stepped = ruleStepsDue(stepCredit, speed) > 0;
+            if (stepped) {
+                lastStep = levelPlaces();
+                updateLevelFrame(stretchInput(stretch, i++));
+            }
             // Every Nth frame, and the play's last one.
-            const bool record = recording && (levelFrames % every == 0 || exitReached || gameOver ||
-                                              levelFrames == playLength);
+            const bool record = recording && stepped &&
+                                (levelFrames % every == 0 || exitReached || gameOver || levelFrames == playLength);
             showFrame(levelFrames, record);
+            drawn++;
             written += record ? 1 : 0;
         }
         if (exitReached || gameOver) break;
     }
+    const double seconds = platformTimer() - started;
     const int64_t lastFrame = levelFrames;
+    // The closing frames show where the play ended.
+    lastStep = levelPlaces();
     if (!recording) {
         for (int32_t i = 0; i < closingFrames; i++) showFrame(lastFrame, false);
     }
@@ -176,6 +212,12 @@ int runWatch(const ToolArguments& arguments, std::ostream& out, std::ostream& er
     // The same result as a replay without a window.
     out << mapPath << ": " << describeReplay(replayPlay(mapPath, play)) << "\n";
     if (recording) out << folder << ": " << written << " frames written\n";
+    if (speedGiven) {
+        char shown[96];
+        std::snprintf(shown, sizeof shown, "%lld frames drawn in %.2f s at %d %% speed\n",
+                      static_cast<long long>(drawn), seconds, static_cast<int>(speed));
+        out << mapPath << ": " << shown;
+    }
     out.flush();
     ZENT_END();
 }

@@ -13,6 +13,9 @@
 // (tiles.rgb, title.rgb; clear pixels black). The icon folder, when given,
 // receives the desktop's icon theme sizes of the same picture for the
 // installed game: hicolor/<n>x<n>/apps/vokri.png for n = 32, 48, 64, 128, 256.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -48,13 +51,17 @@ std::string rawRgb(const std::vector<IndexedFrame>& frames, const Palette& palet
 }
 
 // Encodes the pictures as an FLC after a first frame that the sheet loader
-// skips, and proves that the file decodes back to them.
+// skips, and proves that the file decodes back to them. The palette is made
+// from the first frame and the first `paletteSources` pictures; the others
+// take their nearest colours.
 bool writeFlc(const std::string& path, const std::vector<Picture>& pictures, const Picture& firstFrame,
-              int millisecondsPerFrame, const std::string& referencePath, Palette& palette)
+              int millisecondsPerFrame, const std::string& referencePath, Palette& palette,
+              size_t paletteSources = SIZE_MAX)
 {
     std::vector<const Picture*> all = {&firstFrame};
     for (const Picture& p : pictures) all.push_back(&p);
-    palette = buildPalette(all);
+    const size_t sources = 1 + std::min(pictures.size(), paletteSources);
+    palette = buildPalette(std::vector<const Picture*>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(sources)));
     std::vector<IndexedFrame> frames;
     for (const Picture* p : all) frames.push_back(indexPicture(*p, palette));
     std::string file = encodeFlc(frames, palette, millisecondsPerFrame);
@@ -104,8 +111,11 @@ int main(int argc, char** argv)
 
     std::vector<Picture> cells = makeTileCells();
     Palette tilePalette;
+    // NOTE: the colours' shapes, white in a dark rim, take the colours of the
+    // cells before them, so that adding them left every other cell's colours
+    // as they were.
     ok = writeFlc(game + "/data/tiles.flc", cells, makePicture(tileSize, tileSize), 100, review + "/tiles.rgb",
-                  tilePalette) && ok;
+                  tilePalette, firstSymbolCell) && ok;
     ok = save(review + "/contact-sheet.png", encodePng(makeContactSheet(cells, tilePalette))) && ok;
 
     // Title frames 0, 1, 2 follow a first frame that the sheet loader skips;

@@ -116,8 +116,10 @@ bool writeWholeFile(const std::string& path, const std::string& bytes);
 // The generators
 
 constexpr int tileSize = 32;
-constexpr int tileCells = 48;
-// Cells 0..47 of the tile sheet (clear pictures for the cells the game does not use).
+constexpr int tileCells = 55;
+// The colours' shapes: cells firstSymbolCell.. in the game's colour order.
+constexpr int firstSymbolCell = 48;
+// Cells 0..54 of the tile sheet (clear pictures for the cells the game does not use).
 std::vector<Picture> makeTileCells();
 // The three title pictures: the title scene and the ending's two layers.
 std::vector<Picture> makeTitleFrames(const std::vector<Picture>& cells);

@@ -673,6 +673,68 @@ Picture dot()
 
 }  // namespace
 
+// ---------------------------------------------------------------------------
+// The colours' shapes
+
+// Each colour has a shape of its own, so that colours that look alike to a
+// player still differ: a white figure in a dark rim that reads on every tint,
+// sky and wall, and at half size in the HUD. The shapes differ in outline,
+// not only in size, so they stay apart when blurred by a small view.
+bool insideSymbol(int colour, float x, float y)
+{
+    const float dx = x - 16, dy = y - 16;
+    switch (colour) {
+        case 0: {   // red: a triangle pointing up
+            const float top = 3, bottom = 28;
+            if (y < top || y > bottom) return false;
+            return std::fabs(dx) <= (y - top) / (bottom - top) * 14;
+        }
+        case 1: {   // orange: a ring
+            const float r = std::hypot(dx, dy);
+            return r >= 6 && r <= 13.5f;
+        }
+        case 2: {   // yellow: a five-pointed star, a point upwards
+            const float outer = 13.5f, inner = 6;
+            const float sy = dy - 1;
+            const float r = std::hypot(dx, sy);
+            if (r > outer) return false;
+            const float sector = 2 * pi / 5, half = sector / 2;
+            float a = std::atan2(dx, -sy);
+            a = std::fabs(a - sector * std::round(a / sector));   // 0 at a point, half between two
+            // Inside the edge from a point to the notch beside it.
+            const float qx = inner * std::cos(half), qy = inner * std::sin(half);
+            const float ux = r * std::cos(a), uy = r * std::sin(a);
+            return (qx - outer) * uy - qy * (ux - outer) >= 0;
+        }
+        case 3:   // green: a plus
+            return (std::fabs(dx) <= 4.5f && std::fabs(dy) <= 13.5f) ||
+                   (std::fabs(dy) <= 4.5f && std::fabs(dx) <= 13.5f);
+        case 4:   // blue: an hourglass
+            return std::fabs(dy) <= 13 && std::fabs(dx) <= std::fabs(dy) + 1;
+        case 5:   // dark blue: a crescent opening to the upper right
+            return std::hypot(dx, dy) <= 13.5f && std::hypot(dx - 7, dy + 5) > 11;
+        default: {   // purple: a saltire
+            const float reach = std::max(std::fabs(dx), std::fabs(dy));
+            return reach <= 12 && (std::fabs(dx - dy) <= 6.5f || std::fabs(dx + dy) <= 6.5f);
+        }
+    }
+}
+
+Picture colourSymbol(int colour)
+{
+    return smoothCell([colour](float x, float y) {
+        if (insideSymbol(colour, x, y)) return rgb(0xffffff);
+        // The rim: two pixels round the figure.
+        for (int k = 0; k < 16; k++) {
+            const float a = k * pi / 8;
+            for (float r : {1.0f, 2.0f}) {
+                if (insideSymbol(colour, x + r * std::cos(a), y + r * std::sin(a))) return ink;
+            }
+        }
+        return Colour{};
+    });
+}
+
 std::vector<Picture> makeTileCells()
 {
     std::vector<Picture> cells(tileCells, makePicture(tileSize, tileSize));
@@ -717,6 +779,7 @@ std::vector<Picture> makeTileCells()
     cells[45] = spikeBall();
     cells[46] = starBurst();
     cells[47] = dot();
+    for (int colour = 0; colour < 7; colour++) cells[firstSymbolCell + colour] = colourSymbol(colour);
     return cells;
 }
 
