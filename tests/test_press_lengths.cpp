@@ -121,7 +121,7 @@ TEST_P(PressLengths, EveryPressOpensThePauseMenu)
         playing();
         hold("Escape", 0.1);
         waitFor(menuReady);
-        press("Up", [] { return watched(menuSelection) == 3; });
+        press("Up", [] { return watched(menuSelection) == 4; });
         press("Return", [] { return watched(menuOpen) == 0; });
     });
     const LevelOutcome outcome = runLevelLoop();
