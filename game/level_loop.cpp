@@ -38,6 +38,7 @@
 #include "game/message_panel.h"
 #include "game/pickups.h"
 #include "game/player.h"
+#include "engine/input/pad_watch.h"
 #include "game/options_screen.h"
 #include "game/save_file.h"
 
@@ -165,7 +166,9 @@ LevelInput readLevelInput()
     input.axisX = static_cast<float>(ZENT_AXIS(1, 1, 0.001f));
     input.axisY = static_cast<float>(ZENT_AXIS(1, 2, 0.001f));
     input.jumpButton = ZENT_BUTTON(1, 1) | ZENT_BUTTON(1, 2) | ZENT_BUTTON(1, 3) | ZENT_BUTTON(1, 4);
-    input.pause = ZENT_PAUSEBUTTON(1) != 0 || windowKeyHeld(keyEscape);
+    // NOTE: a pad pulled out in play pauses the game, as its player can no
+    // longer steer.
+    input.pause = ZENT_PAUSEBUTTON(1) != 0 || windowKeyHeld(keyEscape) || padPulledOut != 0;
     input.freeFlightKey = windowKeyHeld(keyF1) || ZENT_BUTTON(1, 7) != 0;
     input.openExitKey = windowKeyHeld(keyF2);
     input.allColoursKey = windowKeyHeld(keyF3);

@@ -210,6 +210,9 @@ void setOption(const OptionEntry& entry, int32_t index)
     const int32_t count = static_cast<int32_t>(entry.values.labels.size());
     if (index < 0 || index >= count) return;
     entry.binding.apply(index);
+    // A value the game could not put in force (no full screen for the
+    // software renderer) is not kept either.
+    if (entry.binding.current() != index) return;
     if (!entry.key.empty()) keepSetting(entry.key, entry.values.words[static_cast<size_t>(index)]);
 }
 

@@ -77,6 +77,7 @@ OptionPageView entriesPage(const std::string& title, OptionPage page)
 }  // namespace
 
 int32_t optionPageOpen = 0;
+int32_t optionPageReady = 0;
 int32_t optionPageRow = 0;
 int32_t optionPageWaiting = 0;
 
@@ -141,6 +142,7 @@ void runOptionPage(const OptionPageView& view)
     }
     optionPageRow = 0;
     optionPageOpen = 1;
+    optionPageReady = 1;
     for (;;) {
         ZENT_SYNC(0);
         ZENT_RESTOREFRAMEBUFFER();
@@ -159,14 +161,17 @@ void runOptionPage(const OptionPageView& view)
         if (change != 0) view.step(selection, change, column);
         bool leave = cancelled;
         if (chosen && !leave) {
+            optionPageReady = 0;
             leave = view.choose(selection, column);
             ZENT_WAITKEYRELEASE();
+            optionPageReady = 1;
         }
         if (leave) break;
         drawOptionPage(view, selection, column, "");
         ZENT_DRAWMOUSE(0, 0);
     }
     optionPageOpen = 0;
+    optionPageReady = 0;
     playMenuSound(menuSelectSound);
     ZENT_WAITKEYRELEASE();
     ZENT_SYNCBUFFERS();

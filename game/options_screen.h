@@ -40,9 +40,11 @@ struct OptionPageView {
     int32_t rowHeight = 14;
 };
 
-// 1 while a page is on show, its chosen row from 0, and 1 while a row waits
-// for a key or a pad button. Read by tests.
+// 1 while a page is on show, 1 while it takes keys (not waiting for the last
+// one to be let go), its chosen row from 0, and 1 while a row waits for a
+// key or a pad button. Read by tests.
 extern int32_t optionPageOpen;
+extern int32_t optionPageReady;
 extern int32_t optionPageRow;
 extern int32_t optionPageWaiting;
 

@@ -29,6 +29,10 @@
 #include "engine/core/engine_state.h"
 #include "engine/input/input_devices.h"
 #include "engine/input/input_polling.h"
+#include "engine/input/pad_watch.h"
+#include "engine/input/rumble.h"
+#include "engine/core/screen_note.h"
+#include "engine/platform/system.h"
 #include "engine/input/player_input.h"
 #include "engine/platform/joystick.h"
 #include "log_capture.h"
@@ -487,4 +491,76 @@ TEST_F(FakeDevices, OldDeviceNamesAreSearchedAfterTheInputFolder)
     EXPECT_FALSE(joystickQuery(1, buttons, axes));
     EXPECT_FALSE(joystickQuery(16, buttons, axes));
     unlink("/dev/js0");
+}
+
+namespace {
+
+std::vector<int32_t> rumbled;
+int32_t recordRumble(int32_t joystick, int32_t, int32_t, int32_t)
+{
+    rumbled.push_back(joystick);
+    return 0;
+}
+
+// The next look of the watcher, which looks once a second.
+void nextLook()
+{
+    platformSleep(1100);
+    watchPads();
+}
+
+}  // namespace
+
+TEST_F(FakeDevices, PadsPluggedInAndPulledOutWhileTheGameRuns)
+{
+    initInput();
+    resetPadWatch();
+    watchPads();   // the first look: no pads
+    EXPECT_EQ(players[1].joystick, 0);
+
+    // A pad appears as js2 (js0 and js1 are gone): player 1 gets it, a note
+    // names it, and rumble goes to its device.
+    int pad = addJoystick(2, 2, 10);
+    addSysfs(2, "Hot Pad", 5, "1\n");
+    watchPads();   // within the second: not looked at yet
+    EXPECT_EQ(players[1].joystick, 0);
+    nextLook();
+    EXPECT_EQ(players[1].joystick, 1);
+    EXPECT_EQ(players[1].name, "Hot Pad");
+    EXPECT_EQ(players[1].jsDevice, "/dev/input/js2");
+    EXPECT_EQ(players[1].eventDevice, "/dev/input/event5");
+    EXPECT_EQ(currentNote(), "Pad connected: Hot Pad - player 1");
+    EXPECT_EQ(padPulledOut, 0);
+    const RumbleProc savedProc = rumbleProc;
+    rumbleProc = recordRumble;
+    rumbled.clear();
+    ZENT_TREMBLO(1, 50, 50, 100);
+    EXPECT_EQ(rumbled, std::vector<int32_t>{3});
+
+    // Its button reaches the player.
+    send(pad, {jsEvent(JS_EVENT_BUTTON, 0, 1)});
+    ZENT_POLLINPUT();
+    EXPECT_EQ(ZENT_BUTTON(1, 1), 1);
+
+    // Pulled out: the look after it says so for one look, and the player is
+    // back on the keyboard.
+    close(pad);
+    writers.clear();
+    unlink("/dev/input/js2");
+    nextLook();
+    EXPECT_EQ(padPulledOut, 1);
+    EXPECT_EQ(currentNote(), "Pad unplugged: Hot Pad");
+    EXPECT_EQ(players[1].joystick, 0);
+    watchPads();
+    EXPECT_EQ(padPulledOut, 0);
+
+    // A pad the configuration gives player 2 goes to player 2.
+    writeFile(configPath, "[P1INPUT]\nusegamepad=0\n[P2INPUT]\nusegamepad=1\n");
+    addJoystick(0, 2, 10);
+    addSysfs(0, "Second Hot Pad", 6, "0\n");
+    nextLook();
+    EXPECT_EQ(players[1].joystick, 0);
+    EXPECT_EQ(players[2].joystick, 1);
+    EXPECT_EQ(currentNote(), "Pad connected: Second Hot Pad - player 2");
+    rumbleProc = savedProc;
 }

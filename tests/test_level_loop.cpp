@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/random.h"
+#include "engine/input/pad_watch.h"
 #include "game/game_state.h"
 #include "game/level_colours.h"
 #include "game/level_loop.h"
@@ -282,6 +283,12 @@ TEST_F(LevelLoop, PauseMenuResultsRestartAndBonus)
     EXPECT_EQ(pauseMenuChoice(4), PauseChoice::Quit);
     EXPECT_EQ(pauseMenuChoice(0), PauseChoice::Resume);
     EXPECT_EQ(pauseMenuChoice(-1), PauseChoice::Resume);
+
+    // A pad pulled out in play pauses, in the frame after it was found.
+    EXPECT_EQ(readLevelInput().pause, 0);
+    padPulledOut = 1;
+    EXPECT_EQ(readLevelInput().pause, 1);
+    padPulledOut = 0;
 
     struct Case {
         int32_t lives;

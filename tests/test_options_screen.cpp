@@ -63,24 +63,16 @@ protected:
 };
 
 // Enter on a row of the Controls page: it then waits for a key.
-// Taps a key until `seen` holds. NOTE: a tap that falls into a screen's wait
-// for the last key to be let go is taken by that wait; the next one counts.
-bool tapUntil(const std::string& key, const std::function<bool()>& seen)
+// Taps a key on the page once it takes keys, and waits for `seen`.
+bool tapOnPage(const std::string& key, const std::function<bool()>& seen)
 {
-    for (int tries = 0; tries < 5; tries++) {
-        tapFrames(key);
-        for (int i = 0; i < 200; i++) {
-            if (seen()) return true;
-            platformSleep(10);
-        }
-    }
-    return false;
+    return waitFor([] { return watched(optionPageReady) == 1; }) && tapFrames(key) && waitFor(seen);
 }
 
 // Enter on a row of the Controls page: it then waits for a key.
 bool startWaiting()
 {
-    return tapUntil("Return", [] { return watched(optionPageWaiting) == 1; });
+    return tapOnPage("Return", [] { return watched(optionPageWaiting) == 1; });
 }
 
 // Opens page n (1 Picture, 2 Sound, 3 Controls, 4 Game) from the options list.
@@ -112,6 +104,7 @@ void driven(Screen screen, const std::function<void()>& steps)
 
 bool toRow(int32_t row)
 {
+    if (!waitFor([] { return watched(optionPageReady) == 1; })) return false;
     while (watched(optionPageRow) != row) {
         const int32_t next = watched(optionPageRow) + 1;
         if (!press("Down", [next] { return watched(optionPageRow) == next; })) return false;
@@ -121,7 +114,7 @@ bool toRow(int32_t row)
 
 bool leavePage()
 {
-    return tapUntil("Escape", [] { return watched(optionPageOpen) == 0; });
+    return tapOnPage("Escape", [] { return watched(optionPageOpen) == 0; });
 }
 
 bool leaveOptions()

@@ -69,7 +69,7 @@ bool saveConfigValues(const std::string& section, const std::vector<std::pair<st
         // holding these keys alone.
         if (errno != ENOENT) {
             reason = fileErrorText(errno);
-            logLine("Init : " + configPath + " : settings not saved : " + reason);
+            logLine("System : " + configPath + " : settings not saved : " + reason);
             return false;
         }
         content.clear();
@@ -79,10 +79,10 @@ bool saveConfigValues(const std::string& section, const std::vector<std::pair<st
     if (content == before) return true;
     if (!writeFileAtomically(configPath, content)) {
         reason = fileErrorText(errno);
-        logLine("Init : " + configPath + " : settings not saved : " + reason);
+        logLine("System : " + configPath + " : settings not saved : " + reason);
         return false;
     }
-    for (const auto& [key, value] : values) logLine("Init : Saved " + key + "=" + value + " in " + configPath);
+    for (const auto& [key, value] : values) logLine("System : Saved " + key + "=" + value + " in " + configPath);
     return true;
 }
 

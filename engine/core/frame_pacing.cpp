@@ -5,6 +5,7 @@
 
 #include "engine/core/config_writer.h"
 #include "engine/core/screen_note.h"
+#include "engine/input/pad_watch.h"
 
 #include <unistd.h>
 
@@ -281,6 +282,8 @@ void ZENT_SYNC(int32_t force)
     if (windowTakeModeSwitch()) switchScreenMode();
 
     finishInputWorker();
+    // The worker is joined: the player table may be built again here.
+    watchPads();
     ZENT_POLLINPUT_KEYBOARD();
     startInputWorker();
 }

@@ -65,7 +65,9 @@ bool leadingNumberIsNonZero(const std::string& content)
 
 void readJoystickDetails(PlayerInput& player)
 {
-    int32_t n = player.joystick - 1;
+    int32_t n = joystickDeviceNumber(player.joystick - 1);
+    if (n < 0) n = player.joystick - 1;
+    player.jsNumber = n;
     std::string sysDevice = "/sys/class/input/js" + text(n) + "/device/";
     player.jsDevice = "/dev/input/js" + text(n);
     std::string eventEntry = platformFirstMatch(sysDevice + "event*", false);
@@ -160,6 +162,19 @@ const KeyName keyNames[] = {
 };
 
 }  // namespace
+
+void attachJoystick(int32_t p, int32_t joystick)
+{
+    if (p < 1 || p > maxPlayers || !joystickAnswers(joystick)) return;
+    PlayerInput& player = players[p];
+    player.joystick = joystick;
+    for (int b = 1; b <= 32; b++) player.jbutton[b] = b;
+    for (int a = 1; a <= 16; a++) player.jaxis[a] = a;
+    player.pausebutton = 9;
+    player.cancelbutton = 2;
+    readJoystickDetails(player);
+    logJoystick(player, p);
+}
 
 void applyDefaultKeys(int32_t p)
 {

@@ -20,6 +20,10 @@ int32_t ZENT_SCANCODE(std::string& name);
 // "Space", ",", "L"); "key N" for a code without a name, "" for 0 (unbound).
 std::string keyLabel(int32_t code);
 
+// Gives player p joystick `joystick` (1-based index of the devices found)
+// with the plain button and axis mapping; nothing when it does not answer.
+void attachJoystick(int32_t p, int32_t joystick);
+
 // Sets player p's keys to what they are without a configuration file (keys
 // for players 1 and 2, none for the others).
 void applyDefaultKeys(int32_t p);

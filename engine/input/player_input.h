@@ -14,7 +14,8 @@ struct PlayerInput {
     int32_t pausebutton = 0;
     int32_t cancelbutton = 0;
     std::string name;
-    std::string jsDevice;         // "/dev/input/js" + (joystick - 1)
+    std::string jsDevice;         // "/dev/input/js" + jsNumber
+    int32_t jsNumber = -1;        // N of the joystick's device file; -1 none
     std::string eventDevice;      // "/dev/input/event<n>"
     int32_t forceFeedback = 0;    // the joystick can rumble and rumble is enabled
     int32_t jaxis[33] = {};       // logical axis 1..16 -> joystick axis 1..8

@@ -41,5 +41,7 @@ void ZENT_TREMBLO(int32_t player, int32_t strong, int32_t weak, int32_t duration
     const PlayerInput& input = players[player];
     if (!rumbleProc || !rumbleEnabled || input.joystick == 0 || input.forceFeedback == 0) return;
     logDebug("Input : Rumble  P" + std::to_string(player));
-    rumbleProc(input.joystick, strong, weak, duration);
+    // The library names a pad by its device file: a pad plugged in later may
+    // be js2 while it is the first one found.
+    rumbleProc(input.jsNumber >= 0 ? input.jsNumber + 1 : input.joystick, strong, weak, duration);
 }

@@ -17,6 +17,7 @@ namespace {
 
 struct Device {
     int fd = -1;
+    int number = -1;   // N of its device file
     int axisCount = 0;
     int buttonCount = 0;
     uint32_t buttons = 0;
@@ -83,6 +84,7 @@ void scanDevices()
                 closeDevice(device);
                 continue;
             }
+            device.number = n;
             deviceCount++;
         }
     }
@@ -132,6 +134,26 @@ bool drainEvents(Device& device)
 }
 
 }  // namespace
+
+int32_t joystickDeviceNumber(int32_t index)
+{
+    if (index < 0 || index >= maxJoysticks) return -1;
+    std::lock_guard<std::mutex> hold(joystickLock);
+    if (!scanned) scanDevices();
+    return devices[index].fd >= 0 ? devices[index].number : -1;
+}
+
+uint32_t joystickDevicesPresent()
+{
+    uint32_t present = 0;
+    for (const char* prefix : {"/dev/input/js", "/dev/js"}) {
+        for (int n = 0; n < maxJoysticks; n++) {
+            struct stat info {};
+            if (stat((prefix + std::to_string(n)).c_str(), &info) == 0) present |= 1u << n;
+        }
+    }
+    return present;
+}
 
 void joystickRescan()
 {
