@@ -169,12 +169,20 @@ build_i386() {
 #       emulator; the rules they search are the ones the replays compare
 #   package
 #       the Debian package is made and installed from the 64-bit build
+#   Desktop.BackgroundRunnersWorkOnTheirOwnCopies
+#       under the emulator a program started from the second of two runner
+#       threads once never ran (a call missing after 60 s, then a hang); the
+#       same copies are checked natively
+#   test_options_screen, test_screen_switch
+#       the options pages driven by keys, and the full-screen switch of the
+#       running game, as the other key-driven screens above
 I386_EMULATED_SKIPPED_PROGRAMS=(test_menus test_menu_screens test_text_screens test_line_entry test_text_entry
   test_level_drawing test_colour_shapes test_primitives test_quad_batch test_window_end test_game_program test_fades
-  test_press_lengths)
+  test_press_lengths test_options_screen test_screen_switch)
 I386_EMULATED_SKIPPED_TESTS=(LevelTool.WatchWritesTheGamesFrames
   LevelTool.WatchAtHalfSpeedDrawsTwiceTheFramesToTheSameDoorFrame LevelTool.SolverProgramWritesPlaysThatReplay
-  LevelTool.ReachProofFindsUnreachableItemsAndTraps LevelTool.SolverFollowsTheWorldRoundThroughAMeantOpening package)
+  LevelTool.ReachProofFindsUnreachableItemsAndTraps LevelTool.SolverFollowsTheWorldRoundThroughAMeantOpening package
+  Desktop.BackgroundRunnersWorkOnTheirOwnCopies)
 # The reach proofs of the levels (label reach) run in the 64-bit build only:
 # they prove a property of the level files, the same on every build, and their
 # search is bounded in processor time, which a slower build would spend before
