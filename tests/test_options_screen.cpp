@@ -261,6 +261,27 @@ TEST_F(OptionsScreen, ARebindingSwapsATakenKeyAndTheBallRollsWithTheNewKey)
     resetControls(1);
 }
 
+// The key that Cancel shares with Jump 2 ("." by default) is a key like any
+// other while a row waits: it binds, and does not give the wait up.
+TEST_F(OptionsScreen, TheCancelKeyCanBeBound)
+{
+    applyDefaultKeys(1);
+    ASSERT_EQ(actionKeyText(1, ControlAction::Jump2), ".");
+    int32_t stage = 0;
+    driven([] { runOptions(); }, [&] {
+        if (!openPage(3)) return;
+        // Jump 1 (row 5) gets ".", which Jump 2 and Cancel have.
+        if (stage = 1; !toRow(5) || !startWaiting()) return;
+        if (stage = 2; !press("period", [] { return watched(optionPageWaiting) == 0; })) return;
+        if (stage = 3; leavePage() && leaveOptions()) stage = 4;
+    });
+    ASSERT_EQ(stage, 4);
+    EXPECT_EQ(actionKeyText(1, ControlAction::Jump1), ".");
+    EXPECT_EQ(actionKeyText(1, ControlAction::Jump2), ",");
+    EXPECT_EQ(actionKeyText(1, ControlAction::Cancel), ",");
+    applyDefaultKeys(1);
+}
+
 TEST_F(OptionsScreen, AFileThatCannotBeWrittenIsSaidAndTheSettingHolds)
 {
     configPath = folder + "/no such folder/vokri.conf";
