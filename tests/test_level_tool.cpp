@@ -483,6 +483,21 @@ TEST_F(LevelTool, SolverProgramWritesPlaysThatReplay)
     EXPECT_EQ(tool({"replay", classicLevelPath(1), dir + "/whole.play"}).exitCode, 0);
 }
 
+// Level 2's first ladder is climbed as its hint says, without aiming: roll
+// on to the wall, hold Up, step off to the left at the top.
+TEST_F(LevelTool, Level2sFirstLadderIsClimbedByRollingOnAndHoldingUp)
+{
+    const std::string play = dir + "/up.play";
+    writeFile(play, "500 1 0 -\n200 0 -1 -\n60 -1 0 -\n");
+    const RunResult run = tool({"replay", shippedLevelPath(2), play});
+    const size_t at = run.out.find("ball at column ");
+    ASSERT_NE(at, std::string::npos) << run.out;
+    int column = 0, row = 0;
+    ASSERT_EQ(std::sscanf(run.out.c_str() + at, "ball at column %d row %d", &column, &row), 2) << run.out;
+    EXPECT_EQ(row, 9) << run.out;  // on the upper floor
+    EXPECT_LT(column, 58) << run.out;
+}
+
 // Level 3's pit under the red bridge, fallen into before the orb, is left
 // back towards the orb by two plain jumps to the left (onto the step at the
 // tunnel's near end, then up through the red blocks), as a new player tries:
