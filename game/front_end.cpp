@@ -136,6 +136,8 @@ void runTitle()
         drawTitle(t, u, ready && !pressed);
         stepHiddenModes(static_cast<float>(ZENT_AXIS(1, 1, 0.001f)), static_cast<float>(ZENT_AXIS(1, 2, 0.001f)));
         if (pressed) {
+            // The title as just drawn, without the prompt, for the options.
+            const ScreenPicture title;
             ZENT_PLAYSOUND(sndBeep, 255, 255, -1, 0);
             ZENT_SYNC(1);
             const std::string items = titleMenuItems(saveFileFound);
@@ -155,7 +157,7 @@ void runTitle()
                     ZENT_FADEIN(0, 1);
                     break;
                 case TitleChoice::Options:
-                    runOptions();
+                    runOptions(title);
                     break;
                 case TitleChoice::Stay:
                     break;

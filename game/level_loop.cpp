@@ -404,10 +404,12 @@ LevelOutcome runLevelLoop()
             // The menu runs inside this frame; after "Resume Game" the frame
             // goes on.
             ZENT_PLAYSOUND(sndBeep, 255, 255, -1, 0);
+            // The level as last drawn, for the options to stand over.
+            const ScreenPicture level;
             PauseChoice choice = pauseMenuChoice(ZENT_MENU(0, 20, "GAME PAUSED", pauseMenuItems, -999));
             // The options return to the pause menu, "Options" highlighted.
             while (choice == PauseChoice::Options) {
-                runOptions();
+                runOptions(level);
                 choice = pauseMenuChoice(ZENT_MENU(0, 20, "GAME PAUSED", pauseMenuItemsAfterOptions, -999));
             }
             if (choice == PauseChoice::Restart) return LevelOutcome::Restart;

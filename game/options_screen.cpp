@@ -9,6 +9,7 @@
 #include "engine/graphics/primitives.h"
 #include "engine/graphics/screen_capture.h"
 #include "engine/graphics/text.h"
+#include "engine/graphics/texture.h"
 #include "engine/input/input_polling.h"
 #include "engine/platform/window.h"
 #include "engine/screens/fades.h"
@@ -178,17 +179,68 @@ void runOptionPage(const OptionPageView& view)
     ZENT_RESTORECAMERA();
 }
 
+ScreenPicture::ScreenPicture() { ZENT_CAPTURESCREENASTEXTURE(texture, 0); }
+
+ScreenPicture::~ScreenPicture()
+{
+    if (isTextureSlot(texture)) ZENT_DELETETEXTURE(texture);
+}
+
+bool ScreenPicture::draw() const
+{
+    if (!isTextureSlot(texture)) return false;
+    int32_t shown = texture;
+    ZENT_SUSPENDCAMERA();
+    ZENT_RESTORESCREENFROMTEXTURE(shown);
+    ZENT_RESTORECAMERA();
+    return true;
+}
+
+namespace {
+
+// As dark as a page's plate: the list of pages reads over any screen.
+constexpr int32_t backdropShade = 215;
+
+// Puts `screen` on show darkened by `shade` (0 to 255; black where there is
+// no picture), for the next list to store as its background: the same
+// darkness every time, however often a page is left.
+void showBackdrop(const ScreenPicture& screen, int32_t shade)
+{
+    if (!screen.draw()) shade = 255;
+    if (shade > 0) {
+        const float halfWidth = static_cast<float>(engine.virtualWidth) / 2;
+        const float halfHeight = static_cast<float>(engine.virtualHeight) / 2;
+        ZENT_SUSPENDCAMERA();
+        ZENT_BOX(-halfWidth, -halfHeight, halfWidth, halfHeight, 1, 0, 0, 0, shade, 0, 0, 0, shade, 0, 0, 0, shade, 0,
+                 0, 0, shade);
+        ZENT_RESTORECAMERA();
+    }
+    ZENT_SYNC(0);
+}
+
+}  // namespace
+
 void runOptions()
+{
+    const ScreenPicture screen;
+    runOptions(screen);
+}
+
+void runOptions(const ScreenPicture& screen)
 {
     int32_t start = 1;
     for (;;) {
-        std::string items = "Picture,Sound,Controls,Game,Back";
+        showBackdrop(screen, backdropShade);        std::string items = "Picture,Sound,Controls,Game,Back";
         // The page left last stays highlighted.
         static const char* const names[] = {"Picture", "Sound", "Controls", "Game", "Back"};
         const std::string name = names[start - 1];
         items.replace(items.find(name), name.size(), "_" + name);
         const int32_t choice = ZENT_MENU(0, 0, "OPTIONS", items, -999);
-        if (choice < 1 || choice > 4) return;
+        if (choice < 1 || choice > 4) {
+            // The menu that opened the options comes back over its own screen.
+            showBackdrop(screen, 0);
+            return;
+        }
         start = choice;
         switch (choice) {
             case 1: runOptionPage(entriesPage("PICTURE", OptionPage::Picture)); break;

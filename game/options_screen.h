@@ -16,7 +16,27 @@
 #include <string>
 #include <vector>
 
-// The options screen, from its list of pages until the player backs out.
+// A picture of the screen as drawn so far in this frame (the back buffer),
+// kept in a texture of its own while the object lives: the screen that the
+// options stand over, taken before a menu covers it.
+class ScreenPicture {
+public:
+    ScreenPicture();
+    ~ScreenPicture();
+    ScreenPicture(const ScreenPicture&) = delete;
+    ScreenPicture& operator=(const ScreenPicture&) = delete;
+    // Draws it over the whole screen; false when no picture could be taken.
+    bool draw() const;
+
+private:
+    int32_t texture = 0;
+};
+
+// The options screen, from its list of pages until the player backs out:
+// the list stands over `screen` darkened, and the screen comes back clear
+// when the options are left.
+void runOptions(const ScreenPicture& screen);
+// The same over the screen as drawn so far in this frame.
 void runOptions();
 
 // One row of a page as it is drawn: a label and up to two value columns.

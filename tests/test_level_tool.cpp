@@ -3,6 +3,8 @@
 // tiny levels made here and on the classic levels, and the overview picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -479,6 +481,49 @@ TEST_F(LevelTool, SolverProgramWritesPlaysThatReplay)
         EXPECT_EQ(whole.stretches[i].axisX, start.stretches[i].axisX);
     }
     EXPECT_EQ(tool({"replay", classicLevelPath(1), dir + "/whole.play"}).exitCode, 0);
+}
+
+// Level 2's first ladder is climbed as its hint says, without aiming: roll
+// on to the wall, hold Up, step off to the left at the top.
+TEST_F(LevelTool, Level2sFirstLadderIsClimbedByRollingOnAndHoldingUp)
+{
+    const std::string play = dir + "/up.play";
+    writeFile(play, "500 1 0 -\n200 0 -1 -\n60 -1 0 -\n");
+    const RunResult run = tool({"replay", shippedLevelPath(2), play});
+    const size_t at = run.out.find("ball at column ");
+    ASSERT_NE(at, std::string::npos) << run.out;
+    int column = 0, row = 0;
+    ASSERT_EQ(std::sscanf(run.out.c_str() + at, "ball at column %d row %d", &column, &row), 2) << run.out;
+    EXPECT_EQ(row, 9) << run.out;  // on the upper floor
+    EXPECT_LT(column, 58) << run.out;
+}
+
+// Level 3's pit under the red bridge, fallen into before the orb, is left
+// back towards the orb by two plain jumps to the left (onto the step at the
+// tunnel's near end, then up through the red blocks), as a new player tries:
+// not only by a jump timed to the frame onto the pit's edge.
+TEST_F(LevelTool, Level3sPitIsLeftTowardsTheOrbByPlainJumps)
+{
+    std::string map = readFile(shippedLevelPath(3));
+    std::vector<std::string> rows;
+    for (size_t from = 0, end; (end = map.find('\n', from)) != std::string::npos; from = end + 1) {
+        rows.push_back(map.substr(from, end - from));
+    }
+    ASSERT_GE(rows.size(), 15u);
+    for (std::string& row : rows) std::replace(row.begin(), row.end(), 'x', ' ');
+    ASSERT_EQ(rows[14][30], '.');
+    rows[14][30] = 'x';  // in the tunnel, under the bridge's middle
+    const std::string path = level("pit", rows);
+    const std::string play = dir + "/out.play";
+    writeFile(play, "60 -1 0 -\n6 -1 0 j\n30 -1 0 j\n6 -1 0 j\n30 -1 0 j\n60 -1 0 -\n");
+    const RunResult run = tool({"replay", path, play});
+    // Left of the pit, on the floor the orb's steps stand on.
+    const size_t at = run.out.find("ball at column ");
+    ASSERT_NE(at, std::string::npos) << run.out;
+    int column = 0, row = 0;
+    ASSERT_EQ(std::sscanf(run.out.c_str() + at, "ball at column %d row %d", &column, &row), 2) << run.out;
+    EXPECT_LE(column, 25) << run.out;
+    EXPECT_EQ(row, 12) << run.out;
 }
 
 TEST_F(LevelTool, PictureShowsTheLevelAndThePath)

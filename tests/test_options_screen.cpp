@@ -17,6 +17,8 @@
 #include "engine/core/engine_state.h"
 #include "engine/core/frame_pacing.h"
 #include "engine/core/screen_note.h"
+#include "engine/graphics/camera.h"
+#include "engine/graphics/primitives.h"
 #include "engine/input/input_devices.h"
 #include "engine/input/input_polling.h"
 #include "engine/input/rebinding.h"
@@ -27,6 +29,10 @@
 #include "game/player.h"
 #include "level_fixture.h"
 #include "modal_driver.h"
+
+// Last: Xlib's macros would clash with the names above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -132,7 +138,7 @@ TEST_F(OptionsScreen, PictureAndSoundChangeTheRunningGameAndKeepTheFilesOtherByt
     } seen;
     const int32_t startWidth = engine.screenWidth;
     setSoundLevels(10, 6, 1);
-    driven(runOptions, [&] {
+    driven([] { runOptions(); }, [&] {
         if (!openPage(1)) return;
         // Display: full screen and back, each at once.
         if (!press("Right", [] { return watched(engine.fullscreen) == 1; })) return;
@@ -215,7 +221,7 @@ TEST_F(OptionsScreen, ARebindingSwapsATakenKeyAndTheBallRollsWithTheNewKey)
     applyDefaultKeys(1);
     std::string swapNote;
     int32_t stage = 0;
-    driven(runOptions, [&] {
+    driven([] { runOptions(); }, [&] {
         if (!openPage(3)) return;
         // Left (row 1) gets "a".
         if (stage = 1; !toRow(1) || !startWaiting()) return;
@@ -255,13 +261,34 @@ TEST_F(OptionsScreen, ARebindingSwapsATakenKeyAndTheBallRollsWithTheNewKey)
     resetControls(1);
 }
 
+// The key that Cancel shares with Jump 2 ("." by default) is a key like any
+// other while a row waits: it binds, and does not give the wait up.
+TEST_F(OptionsScreen, TheCancelKeyCanBeBound)
+{
+    applyDefaultKeys(1);
+    ASSERT_EQ(actionKeyText(1, ControlAction::Jump2), ".");
+    int32_t stage = 0;
+    driven([] { runOptions(); }, [&] {
+        if (!openPage(3)) return;
+        // Jump 1 (row 5) gets ".", which Jump 2 and Cancel have.
+        if (stage = 1; !toRow(5) || !startWaiting()) return;
+        if (stage = 2; !press("period", [] { return watched(optionPageWaiting) == 0; })) return;
+        if (stage = 3; leavePage() && leaveOptions()) stage = 4;
+    });
+    ASSERT_EQ(stage, 4);
+    EXPECT_EQ(actionKeyText(1, ControlAction::Jump1), ".");
+    EXPECT_EQ(actionKeyText(1, ControlAction::Jump2), ",");
+    EXPECT_EQ(actionKeyText(1, ControlAction::Cancel), ",");
+    applyDefaultKeys(1);
+}
+
 TEST_F(OptionsScreen, AFileThatCannotBeWrittenIsSaidAndTheSettingHolds)
 {
     configPath = folder + "/no such folder/vokri.conf";
     engine.debugFps = 0;
     std::string note;
     bool steps = false;
-    driven(runOptions, [&] {
+    driven([] { runOptions(); }, [&] {
         if (!openPage(1) || !toRow(4)) return;
         if (!press("Right", [] { return watched(engine.debugFps) == 1; })) return;
         note = currentNote();
@@ -271,4 +298,57 @@ TEST_F(OptionsScreen, AFileThatCannotBeWrittenIsSaidAndTheSettingHolds)
     EXPECT_EQ(note, "Could not save the settings: No such file or directory");
     EXPECT_EQ(engine.debugFps, 1);
     engine.debugFps = 0;
+}
+
+namespace {
+
+// One pixel of the window as the X server shows it, as 0xRRGGBB.
+uint32_t shownPixel(int x, int y)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return 0xFFFFFFFFu;
+    uint32_t pixel = 0xFFFFFFFFu;
+    const Window window = static_cast<Window>(ZENT_GETWINDOWXID());
+    if (XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap)) {
+        pixel = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return pixel;
+}
+
+void box(float x1, float y1, float x2, float y2, int32_t r, int32_t g, int32_t b)
+{
+    ZENT_SUSPENDCAMERA();
+    ZENT_BOX(x1, y1, x2, y2, 0, r, g, b, 255, r, g, b, 255, r, g, b, 255, r, g, b, 255);
+    ZENT_RESTORECAMERA();
+}
+
+}  // namespace
+
+TEST_F(OptionsScreen, TheListStandsOverItsScreenDarkenedWithoutTheMenuItCameFrom)
+{
+    // A white screen, taken before a menu (the red patch, away from the
+    // options' list) is drawn over it and shown.
+    box(-160, -100, 160, 100, 255, 255, 255);
+    const ScreenPicture screen;
+    box(-130, -95, -50, -65, 255, 0, 0);
+    ZENT_SYNC(0);
+    const int x = 180, y = 40;  // inside the patch
+    uint32_t underList = 0;
+    bool steps = false;
+    driven([&] { runOptions(screen); }, [&] {
+        if (!waitFor(menuReady)) return;
+        underList = shownPixel(x, y);
+        steps = leaveOptions();
+    });
+    ASSERT_TRUE(steps);
+    // Under the list: the white screen darkened evenly, no red of the menu.
+    const uint32_t red = underList >> 16, green = underList >> 8 & 0xFF, blue = underList & 0xFF;
+    EXPECT_EQ(red, green) << std::hex << underList;
+    EXPECT_EQ(green, blue) << std::hex << underList;
+    EXPECT_GT(green, 0u);
+    EXPECT_LT(green, 80u);
+    // Left, the screen comes back as it was taken, for the menu that follows.
+    EXPECT_EQ(shownPixel(x, y), 0xFFFFFFu);
 }
