@@ -737,6 +737,7 @@ void testPlay(bool fromPointer)
     editor.testPath.clear();
     editor.testPath.push_back({player.x, player.y});
     windowShowPointer(false);
+    editor.testPlaying = 1;
     int32_t after = -1;   // frames shown after the door or the last life
     bool escapeUp = false;
     for (;;) {
@@ -756,6 +757,7 @@ void testPlay(bool fromPointer)
         drawLevelFrame();
     }
     windowShowPointer(true);
+    editor.testPlaying = 0;
     editor.testPlays++;
     editor.note = exitReached ? "Test play: door reached at " + playTime(levelFrames)
                   : gameOver  ? "Test play: game over"

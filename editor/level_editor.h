@@ -67,6 +67,7 @@ struct EditorState {
     std::vector<BallPoint> route;     // the proof's way, or the way to the farthest point
     int64_t proveStates = 0;          // states the running search has tried
     int32_t testPlays = 0;            // test plays ended
+    int32_t testPlaying = 0;          // 1 while a test play runs
     std::string note;                 // the line at the foot: what the last action did
     int32_t open = 0;                 // 1 while the screen runs
     int64_t frames = 0;

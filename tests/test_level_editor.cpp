@@ -11,6 +11,7 @@
 
 #include "editor/level_editor.h"
 #include "engine/screens/menus.h"
+#include "game/media.h"
 #include "modal_driver.h"
 #include "test_support.h"
 
@@ -230,4 +231,74 @@ TEST_F(LevelEditorScreen, LeavingWithUnsavedChangesAsksFirst)
     EXPECT_TRUE(stayed);
     EXPECT_TRUE(asked);
     EXPECT_EQ(readFile(path), text);
+}
+
+TEST_F(LevelEditorScreen, TestPlayRunsInTheGameViewAndEscapeComesBackWithItsWay)
+{
+    const std::string path = folder + "/1.map";
+    const std::string text = "############\n#x     K  k#\n############\n";
+    writeFile(path, text);
+    // A stand-in for the tile sheet, as the rules take it without a window.
+    tilesTexture = 9;
+    bool played = false, back = false;
+    double farthest = 0;
+    driven(path, [&] {
+        tapFrames("t");
+        played = waitFor([] { return watched(editor.testPlaying) == 1; });
+        if (!played) return;
+        xdotool({"keydown", "Right"});
+        frames(40);
+        xdotool({"keyup", "Right"});
+        tapFrames("Escape");
+        back = waitFor([] { return watched(editor.testPlaying) == 0 && watched(editor.testPlays) == 1; }) && frames();
+        for (const BallPoint& p : editor.testPath) farthest = std::max(farthest, p.x);
+    });
+    tilesTexture = 0;
+    EXPECT_TRUE(played);
+    EXPECT_TRUE(back);
+    EXPECT_GT(editor.testPath.size(), 40u);
+    EXPECT_GT(farthest, 4 * 32);   // the ball rolled right from column 2
+    EXPECT_EQ(readFile(path), text);
+}
+
+TEST_F(LevelEditorScreen, ProveWritesAPlayTheToolTakesToTheDoor)
+{
+    const std::string path = folder + "/1.map";
+    writeFile(path, "############\n#x     K  k#\n############\n");
+    tilesTexture = 9;
+    bool proven = false;
+    driven(path, [&] {
+        tapFrames("p");
+        proven = waitFor([] { return watched(editor.proof) == ProofState::Proven; }) ||
+                 waitFor([] { return watched(editor.proof) == ProofState::Proven; });
+    });
+    tilesTexture = 0;
+    ASSERT_TRUE(proven) << editor.note;
+    EXPECT_FALSE(editor.route.empty());
+    const RunResult replay = runProgram({VOKRI_LEVEL_TOOL, "replay", path, folder + "/1.play"});
+    EXPECT_EQ(replay.exitCode, 0) << replay.out << replay.err;
+    EXPECT_NE(replay.out.find("door reached"), std::string::npos) << replay.out;
+}
+
+TEST_F(LevelEditorScreen, NoWayFoundShowsTheFarthestPointAndAChangeBreaksAProof)
+{
+    const std::string path = folder + "/1.map";
+    // The door stands beyond a wall the ball cannot pass.
+    writeFile(path, "############\n#x  K  #  k#\n############\n");
+    writeFile(folder + "/1.play", "# right to the door of an open level\n200 1 0 -\n");
+    tilesTexture = 9;
+    bool broken = false, failed = false;
+    driven(path, [&] {
+        broken = waitFor([] { return watched(editor.proof) == ProofState::Broken; });
+        tapFrames("p");
+        failed = waitFor([] { return watched(editor.proof) == ProofState::NotFound; }) ||
+                 waitFor([] { return watched(editor.proof) == ProofState::NotFound; });
+    });
+    tilesTexture = 0;
+    EXPECT_TRUE(broken);
+    ASSERT_TRUE(failed) << editor.note;
+    EXPECT_NE(editor.note.find("No way found"), std::string::npos) << editor.note;
+    // The way to the farthest point is drawn: it ends before the wall.
+    ASSERT_FALSE(editor.route.empty());
+    EXPECT_LT(editor.route.back().x, 8 * 32);
 }
