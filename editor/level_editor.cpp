@@ -17,6 +17,7 @@
 
 #include <unistd.h>
 
+#include "editor/level_packs.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/file_utils.h"
 #include "engine/core/frame_pacing.h"
@@ -1045,7 +1046,7 @@ void runLevelEditor(const std::string& path, int32_t columns, int32_t rows)
     editor.open = 0;
 }
 
-std::string ownPackFolder() { return playerFilePath("packs/my-levels", PlayerFolder::data); }
+std::string ownPackFolder() { return packsFolder() + "/my-levels"; }
 
 void runLevelEditorMenu()
 {

@@ -45,6 +45,7 @@ constexpr int32_t keyEscape = 1;
 constexpr const char* lineBreak = "\r\n";
 
 void (*titleLevelEditor)() = nullptr;
+void (*titleCustomLevels)() = nullptr;
 
 const char* const titleMusic = "/music/Quorvane/0014-gm_hero.ogg";
 
@@ -164,6 +165,11 @@ void runTitle()
                     titleLevelEditor();
                     ZENT_FADEIN(0, 1);
                     break;
+                case TitleChoice::CustomLevels:
+                    titleCustomLevels();
+                    startMusic(titleMusic);
+                    ZENT_FADEIN(0, 1);
+                    break;
                 case TitleChoice::Stay:
                     break;
             }
@@ -223,6 +229,7 @@ std::string titleMenuItems(bool saveFileFound)
     const bool plain = !hiddenModeOn() && cheatStep == 0;
     std::string items =
         saveFileFound && plain ? "New Game,Continue,How to play,Options,Quit" : "New Game,How to play,Options,Quit";
+    if (titleCustomLevels) items.insert(items.rfind(",Options"), ",Custom levels");
     if (titleLevelEditor) items.insert(items.rfind(",Options"), ",Level editor");
     return items;
 }
@@ -244,10 +251,23 @@ TitleChoice titleMenuChoice(const std::string& items, int32_t result)
     if (item == "Options") return TitleChoice::Options;
     if (item == "Quit") return TitleChoice::Quit;
     if (item == "Level editor") return TitleChoice::LevelEditor;
+    if (item == "Custom levels") return TitleChoice::CustomLevels;
     return TitleChoice::Stay;
 }
 
 void setTitleLevelEditor(void (*screen)()) { titleLevelEditor = screen; }
+
+void setTitleCustomLevels(void (*screen)()) { titleCustomLevels = screen; }
+
+void playLevelSet()
+{
+    currentLevel = 1;
+    gameOver = 0;
+    exitReached = 0;
+    player.lives = -999;
+    ZENT_FADEOUT(0);
+    if (playGame() == GameEnd::Finished) runEnding();
+}
 
 void drawTitle(int32_t t, int32_t u, bool showPrompt)
 {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/level_editor.h"
+#include "editor/level_packs.h"
 #include "engine/core/startup.h"
 #include "game/front_end.h"
 
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
 {
     ZENT_PROGRAMSTART(argc, argv);
     setTitleLevelEditor(runLevelEditorMenu);
+    setTitleCustomLevels(runCustomLevels);
     for (int i = 1; i < argc; i++) {
         if (strcasecmp(argv[i], "-edit") != 0) continue;
         if (i + 1 < argc && argv[i + 1][0] != '-') editedFile = argv[i + 1];
