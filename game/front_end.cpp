@@ -44,6 +44,9 @@ constexpr uint32_t white = 0xFFFFFFFFu;
 constexpr int32_t keyEscape = 1;
 constexpr const char* lineBreak = "\r\n";
 
+void (*titleLevelEditor)() = nullptr;
+void (*titleCustomLevels)() = nullptr;
+
 const char* const titleMusic = "/music/Quorvane/0014-gm_hero.ogg";
 
 // The credits: the game's makers, then the music's.
@@ -159,6 +162,16 @@ void runTitle()
                 case TitleChoice::Options:
                     runOptions(title);
                     break;
+                case TitleChoice::LevelEditor:
+                    ZENT_FADEOUT(0);
+                    titleLevelEditor();
+                    ZENT_FADEIN(0, 1);
+                    break;
+                case TitleChoice::CustomLevels:
+                    titleCustomLevels();
+                    startMusic(titleMusic);
+                    ZENT_FADEIN(0, 1);
+                    break;
                 case TitleChoice::Stay:
                     break;
             }
@@ -216,18 +229,46 @@ int32_t countLevelFiles()
 std::string titleMenuItems(bool saveFileFound)
 {
     const bool plain = !hiddenModeOn() && cheatStep == 0;
-    return saveFileFound && plain ? "New Game,Continue,How to play,Options,Quit" : "New Game,How to play,Options,Quit";
+    std::string items =
+        saveFileFound && plain ? "New Game,Continue,How to play,Options,Quit" : "New Game,How to play,Options,Quit";
+    if (titleCustomLevels) items.insert(items.rfind(",Options"), ",Custom levels");
+    if (titleLevelEditor) items.insert(items.rfind(",Options"), ",Level editor");
+    return items;
 }
 
 TitleChoice titleMenuChoice(const std::string& items, int32_t result)
 {
-    const int32_t withContinue = items.find("Continue") != std::string::npos ? 1 : 0;
-    if (result == 1) return TitleChoice::NewGame;
-    if (withContinue && result == 2) return TitleChoice::Continue;
-    if (result == 2 + withContinue) return TitleChoice::HowToPlay;
-    if (result == 3 + withContinue) return TitleChoice::Options;
-    if (result == 4 + withContinue) return TitleChoice::Quit;
+    // The item by its name: the menu's items differ with the save file and
+    // the screens the program has.
+    size_t from = 0;
+    for (int32_t i = 1; i < result && from != std::string::npos; i++) {
+        from = items.find(',', from);
+        if (from != std::string::npos) from++;
+    }
+    if (result < 1 || from == std::string::npos) return TitleChoice::Stay;
+    const std::string item = items.substr(from, items.find(',', from) - from);
+    if (item == "New Game") return TitleChoice::NewGame;
+    if (item == "Continue") return TitleChoice::Continue;
+    if (item == "How to play") return TitleChoice::HowToPlay;
+    if (item == "Options") return TitleChoice::Options;
+    if (item == "Quit") return TitleChoice::Quit;
+    if (item == "Level editor") return TitleChoice::LevelEditor;
+    if (item == "Custom levels") return TitleChoice::CustomLevels;
     return TitleChoice::Stay;
+}
+
+void setTitleLevelEditor(void (*screen)()) { titleLevelEditor = screen; }
+
+void setTitleCustomLevels(void (*screen)()) { titleCustomLevels = screen; }
+
+void playLevelSet()
+{
+    currentLevel = 1;
+    gameOver = 0;
+    exitReached = 0;
+    player.lives = -999;
+    ZENT_FADEOUT(0);
+    if (playGame() == GameEnd::Finished) runEnding();
 }
 
 void drawTitle(int32_t t, int32_t u, bool showPrompt)
@@ -272,6 +313,18 @@ void drawEnding(int32_t u)
     printCentred(0, -60 - rise, "All levels clear!", 0.5f, 1, white);
     printCentred(0, 60 - rise, "Thanks to you the universe is colorful again.", 0.5f, 1, white);
     ZENT_PRINT(0, 92 - rise, 0, moreGamesLine, 0.35f, 0.4f, 1, 1, white, -1, 0, 0);
+}
+
+int runScreenAlone(void (*screen)())
+{
+    logLine("Init : Save file is = " + saveFilePath());
+    ZENT_INIT(gameTitle, 320, 200, 60, 4, 0, 0, 32, 1, 0, 1, 1);
+    readAssistOptions();
+    menuColour = -1;
+    LOADMEDIA();
+    screen();
+    ZENT_END();
+    return 0;
 }
 
 int runGame()

@@ -26,9 +26,22 @@ int32_t countLevelFiles();
 // sequence begun "New Game,Continue,How to play,Options,Quit", otherwise
 // "New Game,How to play,Options,Quit".
 std::string titleMenuItems(bool saveFileFound);
-enum class TitleChoice { Stay, NewGame, Continue, HowToPlay, Options, Quit };
+enum class TitleChoice { Stay, NewGame, Continue, HowToPlay, Options, Quit, LevelEditor, CustomLevels };
 // The meaning of the title menu's result for the items it offered.
 TitleChoice titleMenuChoice(const std::string& items, int32_t result);
+
+// The screen behind the title menu's "Level editor" (set by the program
+// before runGame); without one the menu does not offer it.
+void setTitleLevelEditor(void (*screen)());
+// The same for "Custom levels".
+void setTitleCustomLevels(void (*screen)());
+// A game of the levels of the level set as from "New Game" (or "Continue"
+// with saveData.continueRequested), and the ending when all are cleared.
+void playLevelSet();
+
+// The engine brought up and the media loaded as for the game, then only
+// `screen` (the level editor of "vokri -edit"); the program ends after it.
+int runScreenAlone(void (*screen)());
 
 // One frame of the title picture (without the frame sync and input): the
 // black screen, the picture sliding up by u, the coloured short title, the

@@ -11,6 +11,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/system.h"
+#include "game/level_set.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ std::string shortened(const std::string& text, size_t limit)
 
 std::string levelInfoPath(int32_t level)
 {
-    return platformExecutableDir() + "/data/" + std::to_string(level) + ".txt";
+    return levelSetFolder() + "/" + std::to_string(level) + ".txt";
 }
 
 LevelInfo parseLevelInfo(const std::string& content, std::vector<std::string>& problems)

@@ -33,6 +33,7 @@
 #include "game/level_colours.h"
 #include "game/level_info.h"
 #include "game/level_map.h"
+#include "game/level_set.h"
 #include "game/map_drawing.h"
 #include "game/media.h"
 #include "game/message_panel.h"
@@ -178,7 +179,7 @@ LevelInput readLevelInput()
 
 std::string levelFilePath(int32_t level)
 {
-    return platformExecutableDir() + "/data/" + std::to_string(level) + ".map";
+    return levelSetFolder() + "/" + std::to_string(level) + ".map";
 }
 
 std::string levelMusicPath(int32_t level)

@@ -572,6 +572,12 @@ void LOADMAP(const std::string& path, TileMap& map, PLAYER& player, ENEMY (&enem
     player.camY = player.camTargetY = player.camGroundY = player.y - 180;
 }
 
+void characterCells(TILE (&cells)[256])
+{
+    buildCellTemplates();
+    std::copy(std::begin(cellTemplates), std::end(cellTemplates), std::begin(cells));
+}
+
 void OPTIMIZEMAP(TileMap& map)
 {
     const int32_t width = std::clamp(mapWidth, 0, mapSize);

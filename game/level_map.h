@@ -84,6 +84,11 @@ extern int32_t enemyCount;
 // "x" keeps the player's previous startX and startY. A missing file loads as
 // an empty level.
 void LOADMAP(const std::string& path, TileMap& map, PLAYER& player, ENEMY (&enemies)[maxEnemies + 1]);
+// The cells each character makes before the loader looks at its neighbours
+// (no merged faces, no random looks), with the tile sheet as loaded now:
+// what a flat picture of a level draws. Not to be called while another
+// thread loads a level.
+void characterCells(TILE (&cells)[256]);
 // Hides the faces of neighbouring boxes that touch, sets the depth of
 // background cells from the cell below and marks items standing on a block.
 // Run by LOADMAP, and again whenever cells of the loaded map become blocks.

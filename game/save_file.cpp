@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/player_files.h"
 #include "engine/platform/system.h"
+#include "game/level_set.h"
 
 SAVEDATA saveData;
 
@@ -44,6 +45,7 @@ void takeLittleEndian(const std::string& bytes, size_t offset, Number& field)
 
 std::string saveFilePath()
 {
+    if (!levelSet.savePath.empty()) return levelSet.savePath;
     return playerFilePath("save.dat", PlayerFolder::data);
 }
 

@@ -52,6 +52,19 @@ TEST(FrontEnd, TitleMenuOffersContinueOnlyForAPlainGameWithASave)
     for (const Choice& c : choices) EXPECT_EQ(titleMenuChoice(c.items, c.result), c.choice) << c.items << c.result;
 }
 
+TEST(FrontEnd, TitleMenuOffersTheLevelEditorWhenTheProgramHasOne)
+{
+    cheatDebug = cheatLevelSelect = cheatLives = cheatStep = 0;
+    setTitleLevelEditor([] {});
+    const std::string items = titleMenuItems(true);
+    setTitleLevelEditor(nullptr);
+    EXPECT_EQ(items, "New Game,Continue,How to play,Level editor,Options,Quit");
+    EXPECT_EQ(titleMenuChoice(items, 4), TitleChoice::LevelEditor);
+    EXPECT_EQ(titleMenuChoice(items, 5), TitleChoice::Options);
+    EXPECT_EQ(titleMenuChoice(items, 6), TitleChoice::Quit);
+    EXPECT_EQ(titleMenuItems(true), "New Game,Continue,How to play,Options,Quit");
+}
+
 TEST(FrontEnd, VersionLineCarriesTheBuildDate)
 {
     EXPECT_TRUE(std::regex_match(titleVersion(), std::regex(R"(v1\.0\.20\d\d\.[01]\d\.[0-3]\d)"))) << titleVersion();

@@ -50,6 +50,9 @@ std::deque<WindowEvent> eventQueue;
 std::deque<std::string> keyBuffer;
 
 int32_t pointerX = 0, pointerY = 0, pointerButtons = 0;
+// Buttons pressed since the pointer was last read: a click shorter than a
+// frame still reads as held for one frame, as a key's press does.
+int32_t pointerPressedSince = 0;
 
 // Set by Alt+Enter and F11, taken by the frame sync.
 bool modeSwitchAsked = false;
@@ -253,7 +256,8 @@ void refreshPointer()
     if (sdlButtons & SDL_BUTTON_X2MASK) buttons |= 16;
     pointerX = x;
     pointerY = y;
-    pointerButtons = buttons;
+    pointerButtons = buttons | pointerPressedSince;
+    pointerPressedSince = 0;
 }
 
 void closeScreen()
@@ -680,9 +684,14 @@ void windowProcessEvents()
                 for (char c : latin1FromUtf8(event.text.text)) queueKey(std::string(1, c));
                 break;
             }
+            case SDL_MOUSEBUTTONDOWN: {
+                const int32_t bits[] = {0, 1, 4, 2, 8, 16};   // SDL's left, middle, right, side buttons
+                if (event.button.button < 6) pointerPressedSince |= bits[event.button.button];
+                queueEvent(WindowEvent::Other);
+                break;
+            }
             case SDL_KEYUP:
             case SDL_MOUSEMOTION:
-            case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
             case SDL_MOUSEWHEEL:
                 queueEvent(WindowEvent::Other);
@@ -703,6 +712,8 @@ void windowProcessEvents()
 }
 
 void windowSetCloseHandler(void (*handler)()) { closeHandler = handler; }
+
+void (*windowCloseHandler())() { return closeHandler; }
 
 void windowSetDisplayLostHandler(void (*handler)()) { displayLostHandler = handler; }
 

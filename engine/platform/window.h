@@ -87,6 +87,8 @@ void windowProcessEvents();
 // button), from inside windowProcessEvents, whatever screen is running. With
 // no handler the request waits in the event queue as a CloseRequest.
 void windowSetCloseHandler(void (*handler)());
+// The handler set now, so that a screen with its own can put it back.
+void (*windowCloseHandler())();
 // Who is called when the connection to the display is lost, from inside
 // whatever window call found out; it must end the program and not return.
 // Without one the program ends with exit status 1 after a line on stderr.

@@ -12,6 +12,7 @@
 // counted on the map's free cells with climbs dearer than falls.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -26,6 +27,11 @@ struct SolveOptions {
     size_t memoryBytes = size_t(3) << 30;   // the states kept may use this much
     bool spin = true;              // false: no step in which the ball starts a spin
     int64_t maxStates = 0;         // states explored at most; 0: no limit
+    // For a search in the background: set from another thread, it stops
+    // the search as a time out would; the states explored so far are
+    // counted into `progress` as the search goes.
+    const std::atomic<bool>* cancel = nullptr;
+    std::atomic<int64_t>* progress = nullptr;
 };
 
 struct SolveResult {

@@ -186,6 +186,11 @@ public:
                 result.failure = "time out after " + seconds(options.seconds) + " s";
                 return false;
             }
+            if ((result.statesExplored & 255) == 0 && options.progress) *options.progress = result.statesExplored;
+            if (options.cancel && options.cancel->load()) {
+                result.failure = "cancelled";
+                return false;
+            }
             if (options.maxStates > 0 && result.statesExplored >= options.maxStates) {
                 result.failure = "stopped after the " + std::to_string(options.maxStates) + " states allowed";
                 return false;
