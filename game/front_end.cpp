@@ -6,6 +6,7 @@
 #include "game/front_end.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/audio/music.h"
 #include "engine/audio/sound_effects.h"
@@ -34,6 +35,7 @@
 #include "game/level_loop.h"
 #include "game/media.h"
 #include "game/options_screen.h"
+#include "game/records_screen.h"
 #include "game/save_file.h"
 
 const char* const gameTitle = "VOKRI - a game by the vokri developers";
@@ -154,6 +156,10 @@ void runTitle()
                     showHowToPlay();
                     ZENT_FADEIN(0, 1);
                     break;
+                case TitleChoice::Records:
+                    if (runRecordsScreen()) startMusic(titleMusic);
+                    ZENT_FADEIN(0, 1);
+                    break;
                 case TitleChoice::Options:
                     runOptions();
                     break;
@@ -214,17 +220,30 @@ int32_t countLevelFiles()
 std::string titleMenuItems(bool saveFileFound)
 {
     const bool plain = !hiddenModeOn() && cheatStep == 0;
-    return saveFileFound && plain ? "New Game,Continue,How to play,Options,Quit" : "New Game,How to play,Options,Quit";
+    return saveFileFound && plain ? "New Game,Continue,How to play,Records,Options,Quit"
+                                  : "New Game,How to play,Records,Options,Quit";
 }
 
 TitleChoice titleMenuChoice(const std::string& items, int32_t result)
 {
-    const int32_t withContinue = items.find("Continue") != std::string::npos ? 1 : 0;
-    if (result == 1) return TitleChoice::NewGame;
-    if (withContinue && result == 2) return TitleChoice::Continue;
-    if (result == 2 + withContinue) return TitleChoice::HowToPlay;
-    if (result == 3 + withContinue) return TitleChoice::Options;
-    if (result == 4 + withContinue) return TitleChoice::Quit;
+    // The item's own name decides, wherever it stands in the list.
+    static const std::pair<const char*, TitleChoice> names[] = {
+        {"New Game", TitleChoice::NewGame}, {"Continue", TitleChoice::Continue}, {"How to play", TitleChoice::HowToPlay},
+        {"Records", TitleChoice::Records},  {"Options", TitleChoice::Options},   {"Quit", TitleChoice::Quit}};
+    size_t start = 0;
+    for (int32_t i = 1; start <= items.size(); i++) {
+        size_t end = items.find(',', start);
+        if (end == std::string::npos) end = items.size();
+        std::string item = items.substr(start, end - start);
+        if (!item.empty() && item[0] == '_') item.erase(0, 1);
+        if (i == result) {
+            for (const auto& [name, choice] : names) {
+                if (item == name) return choice;
+            }
+            return TitleChoice::Stay;
+        }
+        start = end + 1;
+    }
     return TitleChoice::Stay;
 }
 
