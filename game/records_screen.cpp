@@ -163,6 +163,8 @@ WatchEnd watchBestRun(int32_t level)
     LevelRecord record;
     if (!loadRunToPlay(level, record)) return WatchEnd::Refused;
     const ASSISTOPTIONS own = assist;
+    // NOTE: the points the run makes again are no game's best score.
+    const int64_t bestScore = player.bestScore;
     const std::vector<LevelInput> frames = playFrames(record.run);
     currentLevel = level;
     ZENT_LOADMUSIC(levelMusicPath(level));
@@ -200,6 +202,7 @@ WatchEnd watchBestRun(int32_t level)
     }
     watchSpeed = 0;
     assist = own;
+    player.bestScore = bestScore;
     ZENT_FADEOUT(0);
     ZENT_STOPMUSIC();
     ZENT_CLEARPARTICLES();
@@ -217,6 +220,8 @@ void runTimeTrial(int32_t level)
     }
     runOverlay.timeTrial = true;
     saveData.continueRequested = 0;
+    // A time trial is no game: its points are no best score.
+    const int64_t bestScore = player.bestScore;
     currentLevel = level;
     player.lives = -999;
     levelStart();
@@ -241,6 +246,7 @@ void runTimeTrial(int32_t level)
     ZENT_STOPMUSIC();
     runOverlay = RUNOVERLAY{};
     player.lives = -999;
+    player.bestScore = bestScore;
 }
 
 bool runRecordsScreen()
@@ -279,8 +285,8 @@ bool runRecordsScreen()
             continue;
         }
         recordsScreenOpen = 0;
-        const int32_t choice =
-            ZENT_MENU(0, 20, "LEVEL " + std::to_string(level), "Watch best run,Time trial,Back", -999);
+        // The level's row stays highlighted above the choices.
+        const int32_t choice = ZENT_MENU(0, 30, "", "Watch best run,Time trial,Back", -999);
         if (choice == 1 || choice == 2) {
             ZENT_FADEOUT(0);
             ZENT_STOPMUSIC();
