@@ -54,6 +54,8 @@ ASSISTOPTIONS assistOptionsFrom(const std::string& settings)
     options.invulnerable = switchValue(settings, invulnerableKey);
     options.unlimitedLives = switchValue(settings, unlimitedLivesKey);
     options.lessFlashing = switchValue(settings, lessFlashingKey);
+    options.runTimer = switchValue(settings, runTimerKey);
+    options.ghost = settingValue(settings, ghostKey).empty() ? 1 : switchValue(settings, ghostKey);
     return options;
 }
 

@@ -18,6 +18,11 @@ struct ASSISTOPTIONS {
     int32_t invulnerable = 0;     // spikes, spike balls and enemies do not hurt
     int32_t unlimitedLives = 0;   // a hit or a restart costs no life
     int32_t lessFlashing = 0;     // sudden whole-screen changes and fast blinking become steady
+    // Not helps, but settings of play kept beside them: the run timer over
+    // the level (always on in a time trial) and the ghost of the best run in
+    // a time trial (on unless switched off).
+    int32_t runTimer = 0;
+    int32_t ghost = 1;
 };
 extern ASSISTOPTIONS assist;
 
@@ -30,6 +35,8 @@ constexpr const char* gameSpeedKey = "gamespeed";
 constexpr const char* invulnerableKey = "invulnerability";
 constexpr const char* unlimitedLivesKey = "unlimitedlives";
 constexpr const char* lessFlashingKey = "lessflashing";
+constexpr const char* runTimerKey = "runtimer";
+constexpr const char* ghostKey = "ghost";
 
 // The helps as a settings text gives them (section CONFIG): on/off words
 // (on, off, 1, 0, true, false) for the switches, a whole percent for the

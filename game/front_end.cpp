@@ -6,6 +6,7 @@
 #include "game/front_end.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/audio/music.h"
 #include "engine/audio/sound_effects.h"
@@ -34,6 +35,7 @@
 #include "game/level_loop.h"
 #include "game/media.h"
 #include "game/options_screen.h"
+#include "game/records_screen.h"
 #include "game/save_file.h"
 
 const char* const gameTitle = "VOKRI - a game by the vokri developers";
@@ -159,6 +161,10 @@ void runTitle()
                     showHowToPlay();
                     ZENT_FADEIN(0, 1);
                     break;
+                case TitleChoice::Records:
+                    if (runRecordsScreen()) startMusic(titleMusic);
+                    ZENT_FADEIN(0, 1);
+                    break;
                 case TitleChoice::Options:
                     runOptions(title);
                     break;
@@ -229,8 +235,8 @@ int32_t countLevelFiles()
 std::string titleMenuItems(bool saveFileFound)
 {
     const bool plain = !hiddenModeOn() && cheatStep == 0;
-    std::string items =
-        saveFileFound && plain ? "New Game,Continue,How to play,Options,Quit" : "New Game,How to play,Options,Quit";
+    std::string items = saveFileFound && plain ? "New Game,Continue,How to play,Records,Options,Quit"
+                                               : "New Game,How to play,Records,Options,Quit";
     if (titleCustomLevels) items.insert(items.rfind(",Options"), ",Custom levels");
     if (titleLevelEditor) items.insert(items.rfind(",Options"), ",Level editor");
     return items;
@@ -238,22 +244,25 @@ std::string titleMenuItems(bool saveFileFound)
 
 TitleChoice titleMenuChoice(const std::string& items, int32_t result)
 {
-    // The item by its name: the menu's items differ with the save file and
-    // the screens the program has.
-    size_t from = 0;
-    for (int32_t i = 1; i < result && from != std::string::npos; i++) {
-        from = items.find(',', from);
-        if (from != std::string::npos) from++;
+    // The item's own name decides, wherever it stands in the list.
+    static const std::pair<const char*, TitleChoice> names[] = {
+        {"New Game", TitleChoice::NewGame}, {"Continue", TitleChoice::Continue}, {"How to play", TitleChoice::HowToPlay},
+        {"Records", TitleChoice::Records},  {"Options", TitleChoice::Options},   {"Quit", TitleChoice::Quit},
+        {"Level editor", TitleChoice::LevelEditor}, {"Custom levels", TitleChoice::CustomLevels}};
+    size_t start = 0;
+    for (int32_t i = 1; start <= items.size(); i++) {
+        size_t end = items.find(',', start);
+        if (end == std::string::npos) end = items.size();
+        std::string item = items.substr(start, end - start);
+        if (!item.empty() && item[0] == '_') item.erase(0, 1);
+        if (i == result) {
+            for (const auto& [name, choice] : names) {
+                if (item == name) return choice;
+            }
+            return TitleChoice::Stay;
+        }
+        start = end + 1;
     }
-    if (result < 1 || from == std::string::npos) return TitleChoice::Stay;
-    const std::string item = items.substr(from, items.find(',', from) - from);
-    if (item == "New Game") return TitleChoice::NewGame;
-    if (item == "Continue") return TitleChoice::Continue;
-    if (item == "How to play") return TitleChoice::HowToPlay;
-    if (item == "Options") return TitleChoice::Options;
-    if (item == "Quit") return TitleChoice::Quit;
-    if (item == "Level editor") return TitleChoice::LevelEditor;
-    if (item == "Custom levels") return TitleChoice::CustomLevels;
     return TitleChoice::Stay;
 }
 

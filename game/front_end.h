@@ -23,10 +23,10 @@ std::string titleVersion();
 int32_t countLevelFiles();
 
 // What the title's menu offers: with a save file, no hidden mode and no
-// sequence begun "New Game,Continue,How to play,Options,Quit", otherwise
-// "New Game,How to play,Options,Quit".
+// sequence begun "New Game,Continue,How to play,Records,Options,Quit",
+// otherwise "New Game,How to play,Records,Options,Quit".
 std::string titleMenuItems(bool saveFileFound);
-enum class TitleChoice { Stay, NewGame, Continue, HowToPlay, Options, Quit, LevelEditor, CustomLevels };
+enum class TitleChoice { Stay, NewGame, Continue, HowToPlay, Records, Options, Quit, LevelEditor, CustomLevels };
 // The meaning of the title menu's result for the items it offered.
 TitleChoice titleMenuChoice(const std::string& items, int32_t result);
 

@@ -42,6 +42,10 @@
 #include "engine/input/pad_watch.h"
 #include "game/options_screen.h"
 #include "game/save_file.h"
+#include "game/level_play.h"
+#include "game/level_run.h"
+#include "game/records.h"
+#include "game/run_overlay.h"
 
 namespace {
 
@@ -51,6 +55,7 @@ constexpr int32_t keyF1 = 59;
 constexpr int32_t keyF2 = 60;
 constexpr int32_t keyF3 = 61;
 constexpr int32_t keyF4 = 62;
+constexpr int32_t keyR = 19;
 
 int32_t sign(double value)
 {
@@ -239,15 +244,32 @@ bool saveClearedGame(std::string* failure)
     return writeSaveData(saveData, saveFilePath(), failure);
 }
 
+void beginLevelRun()
+{
+    const std::string mapPath = levelFilePath(currentLevel);
+    const RunStart start{player.lives, player.score, player.nextLifeAt};
+    // NOTE: every level starts as a replay of its run does (the same random
+    // seed, a ball without what the level before left in it), so that the run
+    // recorded here plays again to the same frame.
+    resetForPlay(start);
+    prepareLevel(mapPath);
+    levelRun.begin(runHeaderNow(currentLevel, mapPath, start));
+    runOverlay.bestTime = bestTimeOf(currentLevel, levelRun.header().levelChecksum);
+}
+
 void levelStart()
 {
     takeUpSavedGame();
     ZENT_STOPMUSIC();
     ZENT_CLEARPARTICLES();
     resetLevelState();
-    showLevelStartPanel(currentLevel, readLevelInfo(levelInfoPath(currentLevel)), player);
+    uint64_t checksum = 0;
+    levelFileChecksum(levelFilePath(currentLevel), checksum);
+    const int64_t best = bestTimeOf(currentLevel, checksum);
+    showLevelStartPanel(currentLevel, readLevelInfo(levelInfoPath(currentLevel)), player,
+                        best > 0 ? "BEST TIME " + recordTime(best) : "");
     ZENT_LOADMUSIC(levelMusicPath(currentLevel));
-    LOADMAP(levelFilePath(currentLevel), levelMap, player, enemies);
+    beginLevelRun();
     // The panel stays on the screen until a key or button is pressed.
     ZENT_KEYPAUSE();
     ZENT_FADEOUT(0);
@@ -368,6 +390,7 @@ void drawLevelFrame()
     // The whole view turns about the vertical axis with the tilt.
     ZENT_CAMERA(0, 0, static_cast<float>(p.tilt), static_cast<float>(-3 * p.tilt), 0, 0, 0);
     DRAWMAP(p.camX, p.camY);
+    drawGhost(levelFrames);
     DRAWPLAYER(p);
     for (int32_t i = 1; i <= enemiesInUse(); i++) {
         if (nearCamera(enemies[i], drawReachX, drawReachY)) DRAWENEMY(enemies[i]);
@@ -376,7 +399,42 @@ void drawLevelFrame()
     ZENT_DRAWPARTICLES(roundToInt(p.camX), roundToInt(p.camY));
     ZENT_CAMERA(0, 0, 0, 0, 0, 0, 0);
     drawHud(p);
+    drawRunTimer(levelFrames);
     drawPopUp();
+}
+
+int64_t bestTimeOf(int32_t level, uint64_t levelChecksum)
+{
+    LevelRecord record;
+    std::string why;
+    if (!readLevelRecord(level, record, why) || record.header.levelChecksum != levelChecksum) return 0;
+    return record.header.time;
+}
+
+bool runMayBeKept()
+{
+    return !hiddenModeOn() && cheatStep == 0 && !assistModeOn() && levelRun.active() && !levelRun.stopped() &&
+           levelRun.frames() == levelFrames && exitReached != 0;
+}
+
+std::string keepClearedRun()
+{
+    if (!runMayBeKept()) return "";
+    RunHeader header = levelRun.header();
+    header.time = levelFrames;
+    header.score = player.score - header.start.score;
+    header.date = recordDateNow();
+    std::string failure;
+    switch (keepIfBest(header, levelRun.play(), &failure)) {
+        case RecordResult::Kept:
+            runOverlay.bestTime = header.time;
+            return "\r\n \r\nNEW BEST TIME " + recordTime(header.time);
+        case RecordResult::Failed:
+            return "\r\n \r\nCould not keep the record: " + failure;
+        case RecordResult::NotBetter:
+            break;
+    }
+    return "\r\n \r\nTIME " + recordTime(header.time);
 }
 
 AfterClear advanceAfterClear(std::string* saveFailure)
@@ -396,11 +454,21 @@ LevelOutcome runLevelLoop()
     // NOTE: large (two enemy tables); kept for the whole loop, not per frame.
     static LevelPlaces lastStep;
     lastStep = levelPlaces();
+    // The restart key of a time trial acts when it goes down, not while held.
+    bool restartHeld = windowKeyHeld(keyR);
     for (;;) {
         const LevelInput polled = readLevelInput();
+        if (runOverlay.timeTrial) {
+            const bool down = windowKeyHeld(keyR);
+            if (down && !restartHeld) return LevelOutcome::Restart;
+            restartHeld = down;
+        }
         const int32_t steps = ruleStepsDue(stepCredit, assist.gameSpeed);
         const LevelInput input = inputForStep(held, polled, steps);
-        if (steps > 0) beginLevelFrame(input);
+        if (steps > 0) {
+            beginLevelFrame(input);
+            levelRun.add(input);
+        }
         if (input.pause) {
             // The menu runs inside this frame; after "Resume Game" the frame
             // goes on.
@@ -457,11 +525,13 @@ GameEnd playGame()
             case LevelOutcome::Cleared:
                 break;
         }
+        const std::string recordLine = keepClearedRun();
         const int64_t bonus = levelClearBonus(currentLevel);
         ZENT_FADEOUT(5);
         addPoints(player, bonus);
-        MESSAGE("LEVEL " + std::to_string(currentLevel) + " CLEAR!\r\nBONUS " + std::to_string(bonus) + " POINTS", 1,
-                player);
+        MESSAGE("LEVEL " + std::to_string(currentLevel) + " CLEAR!\r\nBONUS " + std::to_string(bonus) + " POINTS" +
+                    recordLine,
+                1, player);
         std::string saveFailure;
         switch (advanceAfterClear(&saveFailure)) {
             case AfterClear::NextLevel:

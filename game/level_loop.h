@@ -55,6 +55,21 @@ bool isLastLevel(int32_t level);
 // The panel's text when the save after a cleared level failed.
 std::string saveFailureMessage(const std::string& reason);
 
+// The level's run begun: the state a replay starts from (resetForPlay with the
+// player's lives and score), the map of currentLevel loaded, the recording
+// begun under its header and the level's best time looked up.
+void beginLevelRun();
+// The best time kept for a level whose file has `levelChecksum`; 0 when there
+// is none (or it was made on another version of the file).
+int64_t bestTimeOf(int32_t level, uint64_t levelChecksum);
+// Whether the run just cleared may become a record: no hidden mode, no help
+// that makes the game easier, recorded whole to the door.
+bool runMayBeKept();
+// After a cleared level: the run kept when it is the level's best. Returns
+// the lines for the clear panel: the new best time, the time, or why the
+// record could not be written; "" for a run that may not be kept.
+std::string keepClearedRun();
+
 // The whole start sequence of currentLevel, a continued game taken up
 // first: music stopped, particles cleared, the level state set back, the
 // "LEVEL n START" panel, the music and the map loaded, a wait for a key,
@@ -117,7 +132,9 @@ AfterClear advanceAfterClear(std::string* saveFailure = nullptr);
 
 enum class LevelOutcome { Cleared, Lost, Restart, Quit };
 // Runs the frame loop of the level that levelStart prepared until it is
-// cleared or lost. Ends the program when the window is closed.
+// cleared or lost; in a time trial the R key restarts it (Restart) at once.
+// Every rule step's input goes to the run's recording. Ends the program when
+// the window is closed.
 LevelOutcome runLevelLoop();
 enum class GameEnd { Left, Lost, Finished };
 // From the level start of currentLevel through the following levels until

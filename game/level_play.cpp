@@ -83,7 +83,7 @@ LevelInput stretchInput(const PlayStretch& stretch, int32_t frame)
     LevelInput input;
     input.axisX = stretch.axisX;
     input.axisY = stretch.axisY;
-    input.jumpButton = stretch.jump ? (frame == 0 ? 1 : 2) : 0;
+    input.jumpButton = stretch.jump ? (frame == 0 ? 1 : 2) : (stretch.held ? 2 : 0);
     return input;
 }
 
@@ -102,7 +102,8 @@ void appendStretch(LevelPlay& play, const PlayStretch& stretch)
     if (stretch.frames <= 0) return;
     if (!play.stretches.empty() && !stretch.jump) {
         PlayStretch& last = play.stretches.back();
-        if (last.axisX == stretch.axisX && last.axisY == stretch.axisY && !last.jump &&
+        const bool buttonGoesOn = stretch.held ? (last.jump || last.held) : (!last.jump && !last.held);
+        if (last.axisX == stretch.axisX && last.axisY == stretch.axisY && buttonGoesOn &&
             int64_t(last.frames) + stretch.frames <= maxStretchFrames) {
             last.frames += stretch.frames;
             return;
@@ -166,10 +167,11 @@ bool parseLevelPlay(const std::string& text, LevelPlay& play, std::string& error
         if (!readAxis(fields[2], stretch.axisY)) {
             return fail("the stick's y \"" + std::string(fields[2]) + "\" is not a number from -1 to 1");
         }
-        if (fields[3] != "-" && fields[3] != "j") {
-            return fail("the jump button \"" + std::string(fields[3]) + "\" is neither \"-\" nor \"j\"");
+        if (fields[3] != "-" && fields[3] != "j" && fields[3] != "h") {
+            return fail("the jump button \"" + std::string(fields[3]) + "\" is none of \"-\", \"j\" and \"h\"");
         }
         stretch.jump = fields[3] == "j";
+        stretch.held = fields[3] == "h";
         frames += count;
         if (frames > maxPlayFrames) return fail("the play is longer than " + std::to_string(maxPlayFrames) + " frames");
         play.stretches.push_back(stretch);
@@ -202,7 +204,7 @@ std::string formatLevelPlay(const LevelPlay& play)
     for (const std::string& note : play.notes) text += note.empty() ? "#\n" : "# " + note + "\n";
     for (const PlayStretch& stretch : play.stretches) {
         text += std::to_string(stretch.frames) + " " + shortestNumber(stretch.axisX) + " " +
-                shortestNumber(stretch.axisY) + (stretch.jump ? " j\n" : " -\n");
+                shortestNumber(stretch.axisY) + (stretch.jump ? " j\n" : (stretch.held ? " h\n" : " -\n"));
     }
     return text;
 }
@@ -214,13 +216,23 @@ bool writeLevelPlay(const std::string& path, const LevelPlay& play, std::string&
     return false;
 }
 
-void startLevelPlay(const std::string& mapPath)
+void resetForPlay(const RunStart& start)
 {
     seedGameRandom(playSeed);
+    const int64_t bestScore = player.bestScore;
     player = PLAYER{};
+    player.lives = start.lives;
+    player.score = start.score;
+    player.nextLifeAt = start.lifeSteps;
+    player.bestScore = bestScore;
     for (ENEMY& enemy : enemies) enemy = ENEMY{};
     messageBox = MESSAGEBOX{};
     ZENT_CLEARPARTICLES();
+}
+
+void startLevelPlay(const std::string& mapPath, const RunStart& start)
+{
+    resetForPlay(start);
     cheatDebug = 0;
     cheatLevelSelect = 0;
     cheatLives = 0;

@@ -25,6 +25,9 @@ struct PlayStretch {
     int32_t frames = 0;
     float axisX = 0, axisY = 0;
     bool jump = false;
+    // The button held down through the whole stretch without a new press (a
+    // press made before it): "h" in the file. Never set together with jump.
+    bool held = false;
 };
 
 struct LevelPlay {
@@ -38,8 +41,9 @@ int64_t playFrameCount(const LevelPlay& play);
 LevelInput stretchInput(const PlayStretch& stretch, int32_t frame);
 // Every frame of a play, in order.
 std::vector<LevelInput> playFrames(const LevelPlay& play);
-// Appends a stretch, joining it to the last one when they hold the same input
-// and the new one does not press the jump button again.
+// Appends a stretch, joining it to the last one when they hold the same stick
+// and the new one does not press the jump button again: a stretch without the
+// button joins one without it, a held one joins a pressed or held one.
 void appendStretch(LevelPlay& play, const PlayStretch& stretch);
 
 // Reads a play from its text. On failure returns false with `error` as
@@ -53,11 +57,24 @@ std::string formatLevelPlay(const LevelPlay& play);
 // Writes the play file whole through a temporary file beside it.
 bool writeLevelPlay(const std::string& path, const LevelPlay& play, std::string& error);
 
+// The player's lives and score when a play begins: a new game's, or, for a
+// run recorded in a later level of a game, what the earlier levels left.
+struct RunStart {
+    int32_t lives = 5;
+    int64_t score = 0;
+    int32_t lifeSteps = 0;   // the 5000-point extra lives already given
+};
+
+// The state a play starts from, before its map: the game random seed set to
+// playSeed, the ball as new with the lives and score of `start` (the best
+// score kept), the enemy table, the pop-up and the particles cleared. The
+// game starts every level so, which is what lets its runs replay to the frame.
+void resetForPlay(const RunStart& start);
+
 // The level number a map's file name gives ("7.map" is level 7, which the
 // HUD shows); 1 for any other name.
 int32_t levelNumberOf(const std::string& mapPath);
-// A level made ready for a play, as a new game starts it: the game random
-// seed set to playSeed, the player, the enemy table and the message as the
-// program starts them, no hidden mode, currentLevel from the file's name,
-// then prepareLevel of the map.
-void startLevelPlay(const std::string& mapPath);
+// A level made ready for a play, as a new game starts it (or with the lives
+// and score of `start`): resetForPlay, no hidden mode, currentLevel from the
+// file's name, then prepareLevel of the map.
+void startLevelPlay(const std::string& mapPath, const RunStart& start = {});

@@ -89,7 +89,7 @@ void drawMessagePanel(const std::string& text, const PLAYER& player, const std::
     if (!prompt.empty()) printCentred(75, prompt, 0.45f, grey);
 }
 
-void drawLevelStartPanel(int32_t level, const LevelInfo& info, const PLAYER& player)
+void drawLevelStartPanel(int32_t level, const LevelInfo& info, const PLAYER& player, const std::string& best)
 {
     blackPanel(player);
     printCentred(-45, "LEVEL " + std::to_string(level) + " START", 0.75f, white);
@@ -97,6 +97,7 @@ void drawLevelStartPanel(int32_t level, const LevelInfo& info, const PLAYER& pla
     std::vector<std::string> lines = wrapText(info.hint, hintColumns);
     if (lines.size() > hintLines) lines.resize(hintLines);
     for (size_t i = 0; i < lines.size(); i++) printCentred(20 + 12 * static_cast<float>(i), lines[i], 0.45f, white);
+    if (!best.empty()) printCentred(52, best, 0.5f, gold);
     printCentred(75, playPrompt, 0.45f, grey);
 }
 
@@ -120,11 +121,11 @@ void MESSAGE(const std::string& text, int32_t waitButton, const PLAYER& player)
     if (waitButton != 0) ZENT_FADEOUT(0);
 }
 
-void showLevelStartPanel(int32_t level, const LevelInfo& info, const PLAYER& player)
+void showLevelStartPanel(int32_t level, const LevelInfo& info, const PLAYER& player, const std::string& best)
 {
     ZENT_FADEIN(0, 1);
     for (;;) {
-        drawLevelStartPanel(level, info, player);
+        drawLevelStartPanel(level, info, player, best);
         ZENT_SYNC(0);
         if (ZENT_FADEIN_COMPLETE()) break;
     }

@@ -28,9 +28,10 @@ void drawMessagePanel(const std::string& text, const PLAYER& player, const std::
 // The level-start panel: "LEVEL n START", the level's name and hint when it
 // has them, and how to start. Fades it in and returns when the fade-in is
 // complete; the caller waits for the key (ZENT_KEYPAUSE).
-void showLevelStartPanel(int32_t level, const LevelInfo& info, const PLAYER& player);
+// `best`, when not empty, is the line of the level's best time.
+void showLevelStartPanel(int32_t level, const LevelInfo& info, const PLAYER& player, const std::string& best = "");
 // One frame of it without the frame sync.
-void drawLevelStartPanel(int32_t level, const LevelInfo& info, const PLAYER& player);
+void drawLevelStartPanel(int32_t level, const LevelInfo& info, const PLAYER& player, const std::string& best = "");
 
 // The text with every line longer than `columns` characters broken into lines
 // that fit, at the last blank that allows it (a word longer than a line is

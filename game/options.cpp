@@ -134,6 +134,8 @@ std::vector<OptionEntry> buildPage(OptionPage page)
                 {"Invulnerability", invulnerableKey, onOff(), bind(assist.invulnerable)},
                 {"Unlimited lives", unlimitedLivesKey, onOff(), bind(assist.unlimitedLives)},
                 {"Less flashing", lessFlashingKey, onOff(), bind(assist.lessFlashing)},
+                {"Run timer", runTimerKey, onOff(), bind(assist.runTimer)},
+                {"Time trial ghost", ghostKey, onOff(), bind(assist.ghost)},
             };
     }
     return {};

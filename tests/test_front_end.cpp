@@ -24,12 +24,12 @@ TEST(FrontEnd, TitleMenuOffersContinueOnlyForAPlainGameWithASave)
     };
     cheatDebug = cheatLevelSelect = cheatLives = cheatStep = 0;
     const Case cases[] = {
-        {true, nullptr, "New Game,Continue,How to play,Options,Quit"},
-        {false, nullptr, "New Game,How to play,Options,Quit"},
-        {true, &cheatDebug, "New Game,How to play,Options,Quit"},
-        {true, &cheatLevelSelect, "New Game,How to play,Options,Quit"},
-        {true, &cheatLives, "New Game,How to play,Options,Quit"},
-        {true, &cheatStep, "New Game,How to play,Options,Quit"},
+        {true, nullptr, "New Game,Continue,How to play,Records,Options,Quit"},
+        {false, nullptr, "New Game,How to play,Records,Options,Quit"},
+        {true, &cheatDebug, "New Game,How to play,Records,Options,Quit"},
+        {true, &cheatLevelSelect, "New Game,How to play,Records,Options,Quit"},
+        {true, &cheatLives, "New Game,How to play,Records,Options,Quit"},
+        {true, &cheatStep, "New Game,How to play,Records,Options,Quit"},
     };
     for (const Case& c : cases) {
         if (c.flag) *c.flag = 1;
@@ -37,17 +37,23 @@ TEST(FrontEnd, TitleMenuOffersContinueOnlyForAPlainGameWithASave)
         if (c.flag) *c.flag = 0;
     }
 
-    const std::string full = "New Game,Continue,How to play,Options,Quit", plain = "New Game,How to play,Options,Quit";
+    const std::string full = "New Game,Continue,How to play,Records,Options,Quit";
+    const std::string plain = "New Game,How to play,Records,Options,Quit";
+    // A list that puts its items elsewhere (a highlighted one, another item
+    // before them) is read by the items' names.
+    const std::string other = "New Game,Extras,_Records,Quit";
     struct Choice {
         const std::string& items;
         int32_t result;
         TitleChoice choice;
     };
     const Choice choices[] = {
-        {full, 1, TitleChoice::NewGame},    {full, 2, TitleChoice::Continue}, {full, 3, TitleChoice::HowToPlay},
-        {full, 4, TitleChoice::Options},    {full, 5, TitleChoice::Quit},     {full, -1, TitleChoice::Stay},
-        {plain, 1, TitleChoice::NewGame},   {plain, 2, TitleChoice::HowToPlay}, {plain, 3, TitleChoice::Options},
-        {plain, 4, TitleChoice::Quit},      {plain, -1, TitleChoice::Stay},   {plain, 5, TitleChoice::Stay},
+        {full, 1, TitleChoice::NewGame},  {full, 2, TitleChoice::Continue},   {full, 3, TitleChoice::HowToPlay},
+        {full, 4, TitleChoice::Records},  {full, 5, TitleChoice::Options},    {full, 6, TitleChoice::Quit},
+        {full, -1, TitleChoice::Stay},    {plain, 1, TitleChoice::NewGame},   {plain, 2, TitleChoice::HowToPlay},
+        {plain, 3, TitleChoice::Records}, {plain, 4, TitleChoice::Options},   {plain, 5, TitleChoice::Quit},
+        {plain, -1, TitleChoice::Stay},   {plain, 6, TitleChoice::Stay},      {other, 2, TitleChoice::Stay},
+        {other, 3, TitleChoice::Records}, {other, 4, TitleChoice::Quit},
     };
     for (const Choice& c : choices) EXPECT_EQ(titleMenuChoice(c.items, c.result), c.choice) << c.items << c.result;
 }
@@ -58,11 +64,12 @@ TEST(FrontEnd, TitleMenuOffersTheLevelEditorWhenTheProgramHasOne)
     setTitleLevelEditor([] {});
     const std::string items = titleMenuItems(true);
     setTitleLevelEditor(nullptr);
-    EXPECT_EQ(items, "New Game,Continue,How to play,Level editor,Options,Quit");
-    EXPECT_EQ(titleMenuChoice(items, 4), TitleChoice::LevelEditor);
-    EXPECT_EQ(titleMenuChoice(items, 5), TitleChoice::Options);
-    EXPECT_EQ(titleMenuChoice(items, 6), TitleChoice::Quit);
-    EXPECT_EQ(titleMenuItems(true), "New Game,Continue,How to play,Options,Quit");
+    EXPECT_EQ(items, "New Game,Continue,How to play,Records,Level editor,Options,Quit");
+    EXPECT_EQ(titleMenuChoice(items, 4), TitleChoice::Records);
+    EXPECT_EQ(titleMenuChoice(items, 5), TitleChoice::LevelEditor);
+    EXPECT_EQ(titleMenuChoice(items, 6), TitleChoice::Options);
+    EXPECT_EQ(titleMenuChoice(items, 7), TitleChoice::Quit);
+    EXPECT_EQ(titleMenuItems(true), "New Game,Continue,How to play,Records,Options,Quit");
 }
 
 TEST(FrontEnd, VersionLineCarriesTheBuildDate)

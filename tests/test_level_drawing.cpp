@@ -39,6 +39,8 @@
 #include "game/game_state.h"
 #include "game/level_colours.h"
 #include "game/level_loop.h"
+#include "game/level_play.h"
+#include "game/run_overlay.h"
 #include "game/hud.h"
 #include "game/level_map.h"
 #include "game/map_drawing.h"
@@ -399,6 +401,54 @@ TEST_F(LevelDrawing, Level1MatchesTheReferencePicture)
     if (differing > static_cast<int>(drawn.size() / 500)) writePicture(failed, drawn);
     EXPECT_LE(differing, static_cast<int>(drawn.size() / 500))
         << "largest difference " << largest << "; the picture drawn is " << failed;
+}
+
+// The ghost of the best run: a translucent ball where the run's ball was at
+// this frame, over the level and under nothing of the HUD, on the committed
+// picture tests/reference/ghost.png.
+TEST_F(LevelDrawing, GhostOfTheBestRunMatchesTheReferencePicture)
+{
+    const std::string ghostReference = std::string(VOKRI_SOURCE_DIR) + "/tests/reference/ghost.png";
+    startLevel1();
+    ASSERT_NE(tilesTexture, 0);
+    LevelPlay run;
+    std::string error;
+    ASSERT_TRUE(readLevelPlay(VOKRI_SOURCE_DIR "/tests/fixtures/classic1.play", run, error)) << error;
+    const std::vector<GhostPoint> ghost =
+        followRun(VOKRI_SOURCE_DIR "/tests/fixtures/classic1.map", RunHeader{}, run);
+    // The start and every frame to the door, at frame 572.
+    ASSERT_EQ(ghost.size(), 573u);
+
+    // The ball rolls a little way while the best run is already far ahead:
+    // both are in view, apart.
+    startLevel1();
+    LevelInput slow;
+    slow.axisX = 0.3f;
+    for (int i = 0; i < 40; i++) updateLevelFrame(slow);
+    runOverlay.ghost = ghost;
+    skyScroll = 0;
+    drawLevelFrame();
+    const std::vector<uint32_t> drawn = readScreen();
+    runOverlay = RUNOVERLAY{};
+
+    if (getenv("VOKRI_UPDATE_REFERENCE")) {
+        ASSERT_TRUE(writePicture(ghostReference, drawn)) << ghostReference;
+        GTEST_SKIP() << "wrote " << ghostReference;
+    }
+    std::vector<uint32_t> reference;
+    ASSERT_TRUE(readPicture(ghostReference, reference))
+        << ghostReference << " is missing; VOKRI_UPDATE_REFERENCE=1 makes it";
+    int differing = 0;
+    for (size_t i = 0; i < drawn.size(); i++) {
+        int worst = 0;
+        for (int shift : {0, 8, 16}) {
+            worst = std::max(worst, std::abs(int((drawn[i] >> shift) & 0xFF) - int((reference[i] >> shift) & 0xFF)));
+        }
+        differing += worst > 8;
+    }
+    const std::string failed = std::string(VOKRI_BUILD_DIR) + "/ghost_failed.png";
+    if (differing > static_cast<int>(drawn.size() / 500)) writePicture(failed, drawn);
+    EXPECT_LE(differing, static_cast<int>(drawn.size() / 500)) << "the picture drawn is " << failed;
 }
 
 // A frame of the level on a cleared screen, as after the frame sync.

@@ -15,6 +15,7 @@
 #include "level_reach.h"
 #include "level_solver.h"
 #include "level_tool.h"
+#include "game/level_run.h"
 #include "replay.h"
 #include "test_support.h"
 
@@ -92,7 +93,7 @@ TEST_F(LevelTool, PlayFilesReadBackAndRefuseWhatIsNotAPlay)
         {"1000001 0 0 -\n", "line 1: the frame count \"1000001\""},
         {"3 1.5 0 -\n", "line 1: the stick's x \"1.5\" is not a number from -1 to 1"},
         {"3 0 nan -\n", "line 1: the stick's y \"nan\""},
-        {"3 0 0 J\n", "line 1: the jump button \"J\" is neither"},
+        {"3 0 0 J\n", "line 1: the jump button \"J\" is none of"},
         {"3 0 0 - extra\n", "found 5 fields"},
         {"3 0 0 -\0\n", "not a text file"},
     };
@@ -388,6 +389,52 @@ TEST_F(LevelTool, ClassicPlaysReachTheirDoorsAtTheirFrames)
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.err, dir + "/bad.play: line 2: the stick's x \"2\" is not a number from -1 to 1\n");
     EXPECT_EQ(tool({"replay", dir + "/none.map", dir + "/right.play"}).exitCode, 2);
+}
+
+// A recorded run of the game carries what it needs: alone it plays on the
+// game folder's level it names, with the helps and the lives it was made with.
+TEST_F(LevelTool, RecordedRunsReplayAsTheyWereMade)
+{
+    LevelPlay play;
+    std::string error;
+    ASSERT_TRUE(readLevelPlay(shippedPlayPath(1), play, error)) << error;
+    const std::string shipped = gameDir() + "/data/1.map";
+    play.notes = runHeaderNotes(runHeaderNow(1, shipped, {}));
+    const std::string run = dir + "/1.play";
+    ASSERT_TRUE(writeLevelPlay(run, play, error));
+    RunResult result = tool({"replay", run});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out.find(shipped + ": door reached at frame "), 0u) << result.out;
+    EXPECT_EQ(tool({"replay", shippedLevelPath(1), shippedPlayPath(1)}).out.substr(shippedLevelPath(1).size()),
+              result.out.substr(shipped.size()));
+
+    // Over a row of spikes to the door: only with invulnerability, which the
+    // header gives; one life left and unlimited lives give no game over.
+    const std::string spikes = level("spikes", {"#                       #", "#x         K          k #",
+                                                "##MMMMMMMMMMMMMMMMMMMM###"});
+    RunHeader header = runHeaderNow(1, spikes, {1, 0, 0});
+    header.invulnerable = 1;
+    LevelPlay over;
+    appendStretch(over, {600, 1, 0, false, false});
+    over.notes = runHeaderNotes(header);
+    ASSERT_TRUE(writeLevelPlay(run, over, error));
+    result = tool({"replay", spikes, run});
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    EXPECT_NE(result.out.find("lives lost 0"), std::string::npos) << result.out;
+    header.invulnerable = 0;
+    over.notes = runHeaderNotes(header);
+    ASSERT_TRUE(writeLevelPlay(run, over, error));
+    result = tool({"replay", spikes, run});
+    EXPECT_EQ(result.out.find(spikes + ": game over at frame "), 0u) << result.out;
+
+    // A plain play alone has no level; a damaged header is refused.
+    result = tool({"replay", shippedPlayPath(1)});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.err.find("a play without a run header needs its level file"), std::string::npos) << result.err;
+    writeFile(run, "# vokri run 1\n# level 1 checksum nothex\n10 1 0 -\n");
+    result = tool({"replay", spikes, run});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.err.find("expected \"level N checksum HEX16\""), std::string::npos) << result.err;
 }
 
 TEST_F(LevelTool, SolverFindsPlaysThroughTinyLevels)

@@ -31,8 +31,17 @@ constexpr int exitUsage = 2;     // wrong arguments, a file that cannot be read 
 bool readLevelText(const std::string& path, std::string& text, std::string& error);
 // A level file a command works on: false after writing "FILE: reason" to err.
 bool levelReadableForTool(const std::string& path, std::ostream& err);
-// A play file read for a command: false after writing "PLAY: reason" to err.
+// A play file read for a command: false after writing "PLAY: reason" to err
+// (a damaged run header, or one of another layout version, too).
 bool readPlayForTool(const std::string& path, LevelPlay& play, std::ostream& err);
+// The level file a play runs on: `mapPath` when given, else the game folder's
+// data/N.map of the level a recorded run names (a plain play needs its file).
+// Warns when a run was recorded on another version of the file. False after
+// writing why to err.
+bool levelForPlay(const std::string& playPath, const LevelPlay& play, std::string& mapPath, std::ostream& err);
+// The level started for a play: a recorded run with its lives, score and
+// rule-changing helps, a plain play as a new game (startLevelPlay).
+void startPlayForTool(const std::string& mapPath, const LevelPlay& play);
 
 // How a play ended.
 struct ReplayResult {
@@ -53,7 +62,7 @@ struct BallPoint {
     double x = 0, y = 0;
 };
 
-// Replays a play on the level at `mapPath` (startLevelPlay, then one
+// Replays a play on the level at `mapPath` (startPlayForTool, then one
 // updateLevelFrame a frame) until the door, a game over or its last frame.
 // `path`, when given, receives the ball's position after every frame.
 ReplayResult replayPlay(const std::string& mapPath, const LevelPlay& play, std::vector<BallPoint>* path = nullptr);

@@ -10,12 +10,13 @@ const char* const usage =
     "  check [--reach [--without-spin] [--reach-seconds N] [--reach-states N]] FILE...\n"
     "                                                static checks of level files; with --reach, also\n"
     "                                                every item and the door proven reachable, and traps\n"
-    "  replay FILE PLAY                              runs a recorded play; status 0 when it reaches the door\n"
+    "  replay [FILE] PLAY                            runs a recorded play; status 0 when it reaches the door\n"
     "  solve FILE [-o PLAY] [--seconds N] [--from PLAY]\n"
     "                                                searches for a play that reaches the door\n"
     "  picture FILE -o PNG [PLAY]                    an overview picture, with the ball's path of a play\n"
-    "  watch FILE PLAY [--speed PERCENT] [--frames DIR [--every N]]\n"
-    "                                                plays a recorded play in the game's window\n";
+    "  watch [FILE] PLAY [--speed PERCENT] [--frames DIR [--every N]]\n"
+    "                                                plays a recorded play in the game's window\n"
+    "  (a recorded run of the game, such as a best run, names its level: PLAY alone takes data/N.map)\n";
 
 }  // namespace
 

@@ -14,7 +14,9 @@
 #include "engine/core/numbers.h"
 #include "engine/platform/system.h"
 #include "game/game_state.h"
+#include "game/level_loop.h"
 #include "game/level_map.h"
+#include "game/level_run.h"
 #include "game/pickups.h"
 #include "level_tool.h"
 
@@ -108,9 +110,42 @@ bool levelReadableForTool(const std::string& path, std::ostream& err)
 bool readPlayForTool(const std::string& path, LevelPlay& play, std::ostream& err)
 {
     std::string error;
-    if (readLevelPlay(path, play, error)) return true;
+    RunHeader header;
+    if (readLevelPlay(path, play, error) && readRunHeader(play.notes, header, error) != RunHeaderRead::Bad) return true;
     err << path << ": " << error << "\n";
     return false;
+}
+
+bool levelForPlay(const std::string& playPath, const LevelPlay& play, std::string& mapPath, std::ostream& err)
+{
+    RunHeader header;
+    std::string error;
+    const bool isRun = readRunHeader(play.notes, header, error) == RunHeaderRead::Read;
+    if (mapPath.empty()) {
+        if (!isRun) {
+            err << playPath << ": a play without a run header needs its level file: FILE PLAY\n";
+            return false;
+        }
+        mapPath = levelFilePath(header.level);
+    }
+    if (!levelReadableForTool(mapPath, err)) return false;
+    uint64_t checksum = 0;
+    if (isRun && levelFileChecksum(mapPath, checksum) && checksum != header.levelChecksum) {
+        err << playPath << ": warning: the run was recorded on another version of " << mapPath
+            << " (its checksum differs); it may not play as it did\n";
+    }
+    return true;
+}
+
+void startPlayForTool(const std::string& mapPath, const LevelPlay& play)
+{
+    RunHeader header;
+    std::string error;
+    if (readRunHeader(play.notes, header, error) == RunHeaderRead::Read) {
+        startRunPlay(mapPath, header);
+    } else {
+        startLevelPlay(mapPath);
+    }
 }
 
 std::string playTime(int64_t frames)
@@ -124,7 +159,7 @@ std::string playTime(int64_t frames)
 
 ReplayResult replayPlay(const std::string& mapPath, const LevelPlay& play, std::vector<BallPoint>* path)
 {
-    startLevelPlay(mapPath);
+    startPlayForTool(mapPath, play);
     const int32_t startLives = player.lives;
     ReplayResult result;
     if (path) path->clear();
@@ -167,14 +202,14 @@ std::string describeReplay(const ReplayResult& r)
 
 int runReplay(const ToolArguments& arguments, std::ostream& out, std::ostream& err)
 {
-    if (arguments.size() != 2) {
-        err << "usage: vokri-level replay FILE PLAY\n";
+    if (arguments.size() != 1 && arguments.size() != 2) {
+        err << "usage: vokri-level replay [FILE] PLAY\n";
         return exitUsage;
     }
-    const std::string& mapPath = arguments[0];
-    if (!levelReadableForTool(mapPath, err)) return exitUsage;
+    std::string mapPath = arguments.size() == 2 ? arguments[0] : "";
     LevelPlay play;
-    if (!readPlayForTool(arguments[1], play, err)) return exitUsage;
+    if (!readPlayForTool(arguments.back(), play, err)) return exitUsage;
+    if (!levelForPlay(arguments.back(), play, mapPath, err)) return exitUsage;
     const ReplayResult result = replayPlay(mapPath, play);
     out << mapPath << ": " << describeReplay(result) << "\n";
     return result.doorReached ? exitSuccess : exitFailure;

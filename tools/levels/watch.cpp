@@ -72,7 +72,7 @@ std::string framePath(const std::string& folder, int64_t frame)
 
 int runWatch(const ToolArguments& arguments, std::ostream& out, std::ostream& err)
 {
-    const char* const usage = "usage: vokri-level watch FILE PLAY [--speed PERCENT] [--frames DIR [--every N]]\n";
+    const char* const usage = "usage: vokri-level watch [FILE] PLAY [--speed PERCENT] [--frames DIR [--every N]]\n";
     std::string mapPath, playPath, folder;
     int64_t every = 1;
     bool everyGiven = false;
@@ -113,18 +113,21 @@ int runWatch(const ToolArguments& arguments, std::ostream& out, std::ostream& er
             playPath = argument;
         }
     }
-    if (mapPath.empty() || playPath.empty() || (everyGiven && folder.empty())) {
+    // A recorded run (a best run of the game's records) may come alone: it
+    // names its level.
+    if (playPath.empty()) std::swap(mapPath, playPath);
+    if (playPath.empty() || (everyGiven && folder.empty())) {
         err << usage;
         return exitUsage;
     }
     // NOTE: the engine's start-up moves into the program's folder, so paths
     // given relative to where the tool was started are fixed first.
     std::error_code ignored;
-    mapPath = std::filesystem::absolute(mapPath, ignored).string();
+    if (!mapPath.empty()) mapPath = std::filesystem::absolute(mapPath, ignored).string();
     if (!folder.empty()) folder = std::filesystem::absolute(folder, ignored).string();
-    if (!levelReadableForTool(mapPath, err)) return exitUsage;
     LevelPlay play;
     if (!readPlayForTool(playPath, play, err)) return exitUsage;
+    if (!levelForPlay(playPath, play, mapPath, err)) return exitUsage;
     if (!folder.empty()) {
         struct stat status {};
         if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
@@ -154,7 +157,7 @@ int runWatch(const ToolArguments& arguments, std::ostream& out, std::ostream& er
     const bool recording = !folder.empty();
     ZENT_INIT(gameTitle, 320, 200, 60, 1, 960, 600, 32, 0, 0, 1, recording ? 0 : 1);
     LOADMEDIA();
-    startLevelPlay(mapPath);
+    startPlayForTool(mapPath, play);
 
     int32_t stepCredit = 0;
     static LevelPlaces lastStep;
