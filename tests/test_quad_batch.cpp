@@ -116,6 +116,15 @@ void drawScene(Scene& scene)
                   0xFFFFFFFFu - static_cast<uint32_t>(i) * 0x00101010u);
     }
     ZENT_PRINT(0, 80, 0, "END", 0.5f, 0.5f, 1, 3, 0xFFFFFFFFu, -1, 0, 0);
+    // Lines mostly of spaces, whose blank glyphs the batch leaves out, in
+    // the blend modes that treat a glyph's transparent texels differently
+    // (the texture blended into the colour, the inverted factors) and in
+    // mode 7, which has no alpha test and draws even a blank glyph.
+    const int32_t spacedBlends[4] = {-1, 10, 11, 7};
+    for (int32_t i = 0; i < 4; i++) {
+        ZENT_PRINT(-150 + 10.0f * i, -95 + 12.0f * i, 0, "  a   b \r\n     ", 0.6f, 0.6f, 0, spacedBlends[i],
+                   0xC080FF40u, -1, 0, 0);
+    }
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ struct CellOpacity {
     int32_t width = 0, height = 0;
     std::vector<uint8_t> alpha;  // level 0's alpha, rows from texture row 0
     std::unordered_map<int32_t, CellArea> cells;
+    // Regions asked about by textureRegionClear, keyed by their texel bounds.
+    std::unordered_map<uint64_t, bool> clearRegions;
     bool sampled = false;   // the filters are known: nearest or linear, no mipmaps
     bool linear = false;
 };
@@ -132,6 +134,48 @@ bool textureCellOpaqueArea(int32_t texture, int32_t frame, float area[4])
     if (!known->second.opaque) return false;
     for (int i = 0; i < 4; i++) area[i] = known->second.area[i];
     return true;
+}
+
+bool textureRegionClear(int32_t glName, double u0, double v0, double u1, double v1)
+{
+    if (glName < 0 || engine.openglRenderer != 1) return false;
+    CellOpacity& o = opacityOf(glName);
+    if (!o.sampled || o.alpha.empty()) return false;
+    if (u0 > u1) std::swap(u0, u1);
+    if (v0 > v1) std::swap(v0, v1);
+    // The texels under the region and one more on each side, which a filter
+    // (or a pixel centre on the region's edge) can reach.
+    const double x0 = std::floor(u0 * o.width) - 1, x1 = std::ceil(u1 * o.width) + 1;
+    const double y0 = std::floor(v0 * o.height) - 1, y1 = std::ceil(v1 * o.height) + 1;
+    // A region wider than the texture reaches every texel.
+    const bool everyX = x1 - x0 >= o.width, everyY = y1 - y0 >= o.height;
+    const double span = 1 << 20;
+    if (!(std::fabs(x0) < span && std::fabs(x1) < span && std::fabs(y0) < span && std::fabs(y1) < span)) return false;
+    const auto left = static_cast<int32_t>(x0), right = static_cast<int32_t>(x1);
+    const auto top = static_cast<int32_t>(y0), bottom = static_cast<int32_t>(y1);
+    const uint64_t key = (uint64_t(uint16_t(left)) << 48) | (uint64_t(uint16_t(right)) << 32) |
+                         (uint64_t(uint16_t(top)) << 16) | uint64_t(uint16_t(bottom));
+    auto known = o.clearRegions.find(key);
+    if (known != o.clearRegions.end()) return known->second;
+    auto wrap = [](int32_t i, int32_t size) { return ((i % size) + size) % size; };
+    bool clear = true;
+    const int32_t xEnd = everyX ? left + o.width : right, yEnd = everyY ? top + o.height : bottom;
+    for (int32_t y = top; clear && y < yEnd; y++) {
+        const uint8_t* row = &o.alpha[static_cast<size_t>(wrap(y, o.height)) * o.width];
+        for (int32_t x = left; x < xEnd; x++) {
+            if (row[wrap(x, o.width)] != 0) {
+                clear = false;
+                break;
+            }
+        }
+    }
+    o.clearRegions.emplace(key, clear);
+    return clear;
+}
+
+void readTextureOpacity(int32_t glName)
+{
+    if (glName >= 0 && engine.openglRenderer == 1) opacityOf(glName);
 }
 
 void forgetCellOpacity(int32_t glName) { opacity.erase(glName); }

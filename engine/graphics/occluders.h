@@ -16,6 +16,17 @@
 // neighbours. False when there is none (or mipmaps). Read back from OpenGL
 // once per texture object and kept.
 bool textureCellOpaqueArea(int32_t texture, int32_t frame, float area[4]);
+// Whether every texel that a quad over the texture coordinates u0..u1,
+// v0..v1 of the texture object `glName` can sample (a texel more on each side
+// for filtering, wrapping round the texture's edges) is fully transparent:
+// under an alpha test such a quad leaves every pixel as it is. False when
+// that cannot be known (mipmaps, no OpenGL). Read back once per texture
+// object and kept, like the cells' opacity.
+bool textureRegionClear(int32_t glName, double u0, double v0, double u1, double v1);
+// Reads a texture object's alpha now, if not yet read: the first query
+// draws the quad batch, which must not happen while the modelview matrix
+// holds a placement the batch does not know of (a line of text being laid).
+void readTextureOpacity(int32_t glName);
 // Forgets what was read of a texture object (it was filled anew or deleted).
 void forgetCellOpacity(int32_t glName);
 

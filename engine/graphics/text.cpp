@@ -14,6 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/core/string_utils.h"
 #include "engine/graphics/camera.h"
+#include "engine/graphics/occluders.h"
 #include "engine/graphics/quads.h"
 #include "engine/graphics/scalers.h"
 #include "engine/graphics/software_screen.h"
@@ -224,12 +225,21 @@ void queueTextLine(const std::string& text, const GlyphLists& lists, int32_t glN
     positions.clear();
     coords.clear();
     const GlyphListSet& set = lists.shape;
+    // NOTE: a glyph without a visible texel (a space) is all alpha 0, which
+    // the alpha test of every blend mode but 7 throws away: it is left out
+    // and only moves the pen. On a software renderer each glyph quad costs
+    // its whole area, blank or not, and the HUD's lines are mostly spaces.
+    const bool skipBlank = blend != 7;
     double pen = 0;
     for (char character : text) {
         const int32_t index = glyphIndex(lists, character);
         if (index < 0) continue;
         double u = 0, v = 0;
         glyphCell(set, static_cast<uint32_t>(index), u, v);
+        if (skipBlank && textureRegionClear(glName, u, v, u + set.uWidth, v + set.vHeight)) {
+            pen += set.advance;
+            continue;
+        }
         const auto left = static_cast<float>(set.left + pen), right = static_cast<float>(set.right + pen);
         const auto bottom = static_cast<float>(set.bottom), top = static_cast<float>(set.top);
         positions.insert(positions.end(), {left, bottom, 0, left, top, 0, right, bottom, 0, right, top, 0});
@@ -397,6 +407,9 @@ void ZENT_PRINT(float x, float y, float z, const std::string& text, float sizeX,
     if (quadBatching && !stereo && !glIsEnabled(GL_LIGHTING)) {
         const int32_t glName = isTextureSlot(atlas) ? textures[atlas].glName : engine.boundTexture;
         const GlyphLists lists = glyphLists(glyphSet);
+        // Before any placement: the atlas's alpha, which tells the blank
+        // glyphs, is read back (and the batch drawn) the first time.
+        readTextureOpacity(glName);
         for (const TextLine& line : layoutText(mapped, x, y, sizeX, sizeY, centred)) {
             place(line);
             queueTextLine(line.text, lists, glName, blend, color);
