@@ -813,9 +813,15 @@ void runLevelEditor(const std::string& path, int32_t columns, int32_t rows)
     if (readLevelText(path, text, error)) {
         editor.document = LevelDocument::fromText(text);
         editor.note = "Opened " + path;
+    } else if (std::error_code failed; ZENT_FILEEXIST(path) &&
+               (std::filesystem::file_size(path, failed) != 0 || failed)) {
+        // NOTE: a file that is there but cannot be read as a level is not
+        // opened: saving a new level over it would lose what it holds.
+        ZENT_MENU(0, 0, "Could not open " + path.substr(path.find_last_of('/') + 1) + ": " + error, "Back", 0);
+        return;
     } else {
-        editor.document = LevelDocument::blank(columns, rows);
-        editor.note = ZENT_FILEEXIST(path) ? "Could not open " + path + ": " + error : "New level " + path;
+        editor.document = ZENT_FILEEXIST(path) ? LevelDocument() : LevelDocument::blank(columns, rows);
+        editor.note = "New level " + path;
         // A new level counts as changed until it is saved.
         editor.document.markModified();
     }
@@ -833,6 +839,9 @@ void runLevelEditor(const std::string& path, int32_t columns, int32_t rows)
     uint64_t seenRevision = editor.document.revision();
     uint64_t submitted = UINT64_MAX;
     Keys keys;
+    // NOTE: a key pressed before the editor opened (the menu's Enter, an
+    // Escape) is taken in here, so that it does not act in the editor.
+    windowProcessEvents();
     windowKeyStates(keys.now);
     std::copy(std::begin(keys.now), std::end(keys.now), std::begin(keys.before));
     int32_t lastButtons = 0;

@@ -16,6 +16,33 @@
 #include "tools/levels/level_check.h"
 #include "tools/levels/level_tool.h"
 
+namespace {
+
+// The widest line the menus show whole.
+constexpr size_t maxMenuLine = 34;
+
+// A text broken at blanks into lines of the menus' width.
+std::string wrapped(const std::string& text)
+{
+    std::string out, line;
+    size_t from = 0;
+    while (from < text.size()) {
+        size_t end = text.find(' ', from);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(from, end - from);
+        from = end + 1;
+        if (!line.empty() && line.size() + 1 + word.size() > maxMenuLine) {
+            out += (out.empty() ? "" : "\r\n") + line;
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word.substr(0, maxMenuLine);
+    }
+    if (!line.empty()) out += (out.empty() ? "" : "\r\n") + line;
+    return out;
+}
+
+}  // namespace
+
 std::string packsFolder() { return playerFilePath("packs", PlayerFolder::data); }
 
 std::vector<LevelPack> listPacks(const std::string& folder)
@@ -90,14 +117,26 @@ void runCustomLevels()
         for (const LevelPack& pack : packs) {
             std::string line = packMenuLine(pack);
             std::replace(line.begin(), line.end(), ',', ';');
-            if (line.size() > 60) line = line.substr(0, 57) + "...";
+            // Too long: the name gives way, so that what the pack is stays seen.
+            const size_t status = line.find(": ");
+            if (line.size() > maxMenuLine && status != std::string::npos && line.size() - status < maxMenuLine - 6) {
+                line = line.substr(0, maxMenuLine - (line.size() - status) - 3) + "..." + line.substr(status);
+            }
+            if (line.size() > maxMenuLine) line = line.substr(0, maxMenuLine - 3) + "...";
             items += line + ",";
         }
         items += "Back";
-        const int32_t choice = ZENT_MENU(0, 0, "CUSTOM LEVELS", items, 0);
+        const int32_t choice = ZENT_MENU(0, 20, "", items, 0);
         if (choice < 1 || choice > static_cast<int32_t>(packs.size())) return;
         const LevelPack& pack = packs[static_cast<size_t>(choice - 1)];
-        if (!pack.playable()) continue;   // listed with why; it cannot be started
+        if (!pack.playable()) {
+            // It cannot be started: the whole of why, over the list.
+            const std::string why = pack.levels == 0 ? pack.name + " has no levels"
+                                                     : "Level " + std::to_string(pack.failingLevel) + " of " +
+                                                           pack.name + ": " + pack.firstError;
+            ZENT_MENU(0, 20, wrapped(why), "Back", 0);
+            continue;
+        }
         levelSet.folder = pack.folder;
         levelSet.savePath = pack.folder + "/save.dat";
         SAVEDATA saved;

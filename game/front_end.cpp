@@ -5,6 +5,7 @@
 // the save file, the hidden modes and the level loop.
 #include "game/front_end.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -146,7 +147,10 @@ void runTitle()
             ZENT_PLAYSOUND(sndBeep, 255, 255, -1, 0);
             ZENT_SYNC(1);
             const std::string items = titleMenuItems(saveFileFound);
-            switch (titleMenuChoice(items, ZENT_MENU(0, 48, "", items, 0))) {
+            // A list longer than the usual five items rises so that its foot
+            // stays clear of the small print.
+            const int32_t extra = std::max(0, static_cast<int32_t>(std::count(items.begin(), items.end(), ',')) - 4);
+            switch (titleMenuChoice(items, ZENT_MENU(0, 48 - 16 * extra, "", items, 0))) {
                 case TitleChoice::NewGame:
                     saveData.continueRequested = 0;
                     return;

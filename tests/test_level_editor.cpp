@@ -101,6 +101,10 @@ void driven(const std::string& path, const std::function<void()>& steps)
     std::thread driver([&] {
         if (waitFor([] { return watched(editor.open) == 1; }) && frames()) steps();
         while (!ended) {
+            if (watched(editor.open) == 0) {
+                platformSleep(10);
+                continue;
+            }
             // The prompt opens once the key is let go.
             tap("Escape", 100);
             const bool asked = waitFor([&] { return menuReady() || ended; });
@@ -301,4 +305,21 @@ TEST_F(LevelEditorScreen, NoWayFoundShowsTheFarthestPointAndAChangeBreaksAProof)
     // The way to the farthest point is drawn: it ends before the wall.
     ASSERT_FALSE(editor.route.empty());
     EXPECT_LT(editor.route.back().x, 8 * 32);
+}
+
+TEST_F(LevelEditorScreen, AFileThatIsNoLevelIsNeitherOpenedNorOverwritten)
+{
+    const std::string path = folder + "/1.map";
+    const std::string binary("##\0\0##\n", 7);
+    writeFile(path, binary);
+    bool asked = false;
+    std::thread driver([&] {
+        asked = waitFor(menuReady);
+        tap("Return", 100);
+    });
+    runLevelEditor(path);
+    driver.join();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(editor.frames, 0);
+    EXPECT_EQ(readFile(path), binary);
 }
