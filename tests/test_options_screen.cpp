@@ -251,8 +251,11 @@ TEST_F(OptionsScreen, ARebindingSwapsATakenKeyAndTheBallRollsWithTheNewKey)
     load({"            ", "     x      ", "############"});
     standAt(6, 1);
     const double from = player.x;
+    // The key event reaches the game when the X server sends it, which on a
+    // busy machine may be many frames after xdotool returns: roll until the
+    // ball has gone, for at most ten seconds of frames.
     xdotool({"keydown", "a"});
-    for (int i = 0; i < 30; i++) {
+    for (int i = 0; i < 600 && player.x >= from - 8; i++) {
         ZENT_SYNC(0);
         updateLevelFrame(readLevelInput());
     }
