@@ -182,7 +182,7 @@ build_i386() {
 #       and here by the rest of test_records
 I386_EMULATED_SKIPPED_PROGRAMS=(test_menus test_menu_screens test_text_screens test_line_entry test_text_entry
   test_level_drawing test_colour_shapes test_primitives test_quad_batch test_window_end test_game_program test_fades
-  test_press_lengths test_options_screen test_screen_switch)
+  test_press_lengths test_options_screen test_screen_switch test_level_editor)
 I386_EMULATED_SKIPPED_TESTS=(LevelTool.WatchWritesTheGamesFrames
   LevelTool.WatchAtHalfSpeedDrawsTwiceTheFramesToTheSameDoorFrame LevelTool.SolverProgramWritesPlaysThatReplay
   LevelTool.ReachProofFindsUnreachableItemsAndTraps LevelTool.SolverFollowsTheWorldRoundThroughAMeantOpening package
