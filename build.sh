@@ -176,6 +176,10 @@ build_i386() {
 #   test_options_screen, test_screen_switch
 #       the options pages driven by keys, and the full-screen switch of the
 #       running game, as the other key-driven screens above
+#   test_level_editor
+#       the level editor driven by mouse and key events, with its test play
+#       and proof; the level document under it is tested here by
+#       test_level_document
 #   RecordedRun.PlayedByKeysReplaysToTheSameFrameInTheLevelToolkit
 #       a level played by keys in a window and its run watched by the tool;
 #       the recorded runs' headers, stretches and files are tested natively
