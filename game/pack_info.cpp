@@ -12,12 +12,14 @@ std::string trimmed(const std::string& text)
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// Whether a text is UTF-8 without control characters but tab, CR and LF.
+// Whether a text is UTF-8 without control characters but tab, LF, and CR
+// before an LF or at the end (a lone CR inside a line would go into a name).
 bool plainText(const std::string& text)
 {
     for (size_t i = 0; i < text.size();) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] != '\n') return false;
             if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F) return false;
             i++;
             continue;

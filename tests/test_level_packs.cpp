@@ -33,6 +33,7 @@ TEST(PackInfo, ReadsNameAndAuthorAndSaysWhatItLeavesOut)
         {"title=Nope\nname\n", "", "", 2},
         {"name=" + std::string(33, 'a') + "\nauthor=" + std::string(32, 'b') + "\n", "", "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb", 1},
         {"name=ok\x01\n", "", "", 1},            // a control character: not text
+        {"name=a\rb\nauthor=c\r", "", "", 1},    // a lone CR inside a line: not text
         {"name=\xff\xfe\n", "", "", 1},          // broken UTF-8
         {"name=\xed\xa0\x80\n", "", "", 1},      // a surrogate
         {"name=x\n" + std::string(4096, '#'), "", "", 1},
