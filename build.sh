@@ -237,6 +237,29 @@ run_tests() {
   with_display ctest --test-dir "$folder" --output-on-failure -j "$JOBS" "$@"
 }
 
+# The sanitizer build's tests. LeakSanitizer's leak check at exit can itself
+# crash ("Tracer caught signal 11", then "LeakSanitizer has encountered a fatal
+# error") while it stops the renderer's threads; the test had passed and no leak
+# was looked for. A test that failed only that way runs once more; any other
+# failure fails the run at once.
+run_sanitized_tests() {
+  local folder=$1
+  shift
+  run_tests "$folder" "$@" && return 0
+  local failed=$folder/Testing/Temporary/LastTestsFailed.log log=$folder/Testing/Temporary/LastTest.log name
+  [ -s "$failed" ] && [ -s "$log" ] || return 1
+  while IFS=: read -r _ name; do
+    awk -v name="$name" '
+      index($0, " Testing: ") && $NF == name { inside = 1; next }
+      index($0, " Testing: ") { inside = 0 }
+      inside && /LeakSanitizer has encountered a fatal error/ { found = 1 }
+      END { exit found ? 0 : 1 }' "$log" || return 1
+  done <"$failed"
+  echo "Only LeakSanitizer's own exit check crashed; those tests run once more:"
+  cut -d: -f2 "$failed"
+  run_tests "$folder" --rerun-failed
+}
+
 run_fuzzers() {
   local folder=$1 corpus
   for target in "$folder"/fuzz/fuzz_*; do
@@ -348,7 +371,7 @@ case "$command" in
     phase "Sanitizer build"
     configure_and_build build-asan -DVOKRI_SANITIZE=ON -DVOKRI_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      run_tests build-asan -LE '^reach$'
+      run_sanitized_tests build-asan -LE '^reach$'
     phase "Fuzz build"
     # Only the fuzz programs: the game and its tools are built and tested above.
     build_fuzzers
