@@ -4,7 +4,8 @@
 // Depends on the engine's frame sync, drawing (boxes, quads of the tile
 // sheet, text), the window's keys and pointer, menus and text entry; on the
 // level map's character table; on the level toolkit's check, run on a thread
-// of its own so that a large level's check never holds up a frame.
+// of its own (level_check_worker.h) so that a large level's check never holds
+// up a frame.
 #include "editor/level_editor.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 
 #include <unistd.h>
 
+#include "editor/level_check_worker.h"
 #include "editor/level_packs.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/file_utils.h"
@@ -58,6 +60,22 @@ std::string characterName(char ch)
     }
     return "unknown";
 }
+
+namespace {
+
+// Whether a character is one of the palette's, for drawing a cell: a table
+// rather than a search by name, as every cell on the map asks it each frame.
+bool inPalette(char ch)
+{
+    static const std::vector<bool> known = [] {
+        std::vector<bool> table(256, false);
+        for (const PaletteEntry& entry : paletteEntries) table[static_cast<uint8_t>(entry.ch)] = true;
+        return table;
+    }();
+    return known[static_cast<uint8_t>(ch)];
+}
+
+}  // namespace
 
 std::vector<EditorFinding> placeFindings(const std::vector<LevelFinding>& findings)
 {
@@ -109,80 +127,6 @@ constexpr int32_t frameExitDoor = 43;
 constexpr int32_t frameSpikeBall = 45;
 
 TILE cells[256];
-
-// The check of the level's text on a thread of its own: the newest text
-// handed over is checked next; an older one still waiting is dropped.
-class CheckWorker {
-public:
-    CheckWorker() : thread([this] { run(); }) {}
-    ~CheckWorker()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            stopping = true;
-        }
-        wake.notify_all();
-        thread.join();
-    }
-
-    void submit(uint64_t revision, std::string text)
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            pendingText = std::move(text);
-            pendingRevision = revision;
-            pending = true;
-        }
-        wake.notify_all();
-    }
-
-    // The findings of the newest text checked since the last call.
-    bool take(uint64_t& revision, std::vector<LevelFinding>& findings)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (!ready) return false;
-        ready = false;
-        revision = doneRevision;
-        findings = std::move(doneFindings);
-        return true;
-    }
-
-    bool busy()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return pending || working;
-    }
-
-private:
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool stopping = false, pending = false, working = false, ready = false;
-    std::string pendingText;
-    uint64_t pendingRevision = 0, doneRevision = 0;
-    std::vector<LevelFinding> doneFindings;
-    std::thread thread;
-
-    void run()
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        for (;;) {
-            wake.wait(lock, [this] { return stopping || pending; });
-            if (stopping) return;
-            std::string text = std::move(pendingText);
-            const uint64_t revision = pendingRevision;
-            pending = false;
-            working = true;
-            lock.unlock();
-            std::vector<LevelFinding> findings = checkLevelText(text);
-            lock.lock();
-            working = false;
-            doneRevision = revision;
-            doneFindings = std::move(findings);
-            ready = true;
-        }
-    }
-};
-
 
 // A level's text in a scratch file of its own for the level code that reads
 // files; removed with the record.
@@ -408,6 +352,11 @@ Layout layout()
 
 float cellPixels() { return 4.0f * static_cast<float>(editor.zoom); }
 
+// Findings of an earlier revision than the document's are shown in this
+// colour until the check of the current one ends.
+constexpr uint32_t staleColour = 0xFF808080u;
+bool findingsCurrent() { return editor.findingsRevision == editor.document.revision(); }
+
 void box(float x1, float y1, float x2, float y2, uint32_t colour)
 {
     const int32_t r = colour >> 16 & 0xFF, g = colour >> 8 & 0xFF, b = colour & 0xFF, a = colour >> 24 & 0xFF;
@@ -448,7 +397,7 @@ void drawCharacter(char ch, float x, float y, float size)
         case ' ': return;
         default: break;
     }
-    if (characterName(ch) == "unknown") {
+    if (!inPalette(ch)) {
         box(x, y, x + size, y + size, 0xA0FF00FFu);
         return;
     }
@@ -516,7 +465,6 @@ void drawWay(const Layout& l, const std::vector<BallPoint>& way, uint32_t colour
 
 void drawMap(const Layout& l, bool dragging, int32_t fromColumn, int32_t fromRow, bool rectangle)
 {
-    box(l.mapLeft, l.mapTop, l.mapRight, l.mapBottom, 0xFF0A0A14u);
     const float size = cellPixels();
     const int32_t firstColumn = std::max(0, static_cast<int32_t>(std::floor(editor.viewColumn)));
     const int32_t firstRow = std::max(0, static_cast<int32_t>(std::floor(editor.viewRow)));
@@ -524,10 +472,20 @@ void drawMap(const Layout& l, bool dragging, int32_t fromColumn, int32_t fromRow
                                         static_cast<int32_t>(editor.viewColumn + (l.mapRight - l.mapLeft) / size));
     const int32_t lastRow = std::min(editor.document.rows() - 1,
                                      static_cast<int32_t>(editor.viewRow + (l.mapBottom - l.mapTop) / size));
-    // The level's box, so that air inside it stands apart from outside.
-    box(std::max(l.mapLeft, cellX(l, 0)), std::max(l.mapTop, cellY(l, 0)),
-        std::min(l.mapRight, cellX(l, editor.document.columns())), std::min(l.mapBottom, cellY(l, editor.document.rows())),
-        0xFF16162Au);
+    // The level's box, so that air inside it stands apart from outside, and
+    // the outside around it. NOTE: each pixel of the map area is filled once:
+    // on the software renderer a second full box under the level costs as
+    // much as a layer of cells.
+    const float levelLeft = std::clamp(cellX(l, 0), l.mapLeft, l.mapRight);
+    const float levelTop = std::clamp(cellY(l, 0), l.mapTop, l.mapBottom);
+    const float levelRight = std::clamp(cellX(l, editor.document.columns()), levelLeft, l.mapRight);
+    const float levelBottom = std::clamp(cellY(l, editor.document.rows()), levelTop, l.mapBottom);
+    const uint32_t outside = 0xFF0A0A14u;
+    if (levelTop > l.mapTop) box(l.mapLeft, l.mapTop, l.mapRight, levelTop, outside);
+    if (levelBottom < l.mapBottom) box(l.mapLeft, levelBottom, l.mapRight, l.mapBottom, outside);
+    if (levelLeft > l.mapLeft) box(l.mapLeft, levelTop, levelLeft, levelBottom, outside);
+    if (levelRight < l.mapRight) box(levelRight, levelTop, l.mapRight, levelBottom, outside);
+    if (levelRight > levelLeft && levelBottom > levelTop) box(levelLeft, levelTop, levelRight, levelBottom, 0xFF16162Au);
     for (int32_t row = firstRow; row <= lastRow; row++) {
         const std::string& line = editor.document.row(row);
         const int32_t end = std::min(lastColumn, static_cast<int32_t>(line.size()) - 1);
@@ -538,10 +496,13 @@ void drawMap(const Layout& l, bool dragging, int32_t fromColumn, int32_t fromRow
     }
     drawWay(l, editor.route, 0xE0FFD020u, editor.proof == ProofState::Proven ? 0xFFFFD020u : 0xFFFF3030u);
     drawWay(l, editor.testPath, 0xE000E0FFu, 0xFF00E0FFu);
-    // The findings' cells.
+    // The findings' cells; those of an earlier revision, while its check
+    // runs, in grey: they may no longer be true.
+    const bool current = findingsCurrent();
     for (size_t i = 0; i < editor.findings.size(); i++) {
         const EditorFinding& f = editor.findings[i];
         const uint32_t colour = static_cast<int32_t>(i) == editor.chosenFinding ? 0xFFFFFFFFu
+                                : !current                                  ? staleColour
                                 : f.finding.error                           ? 0xFFFF3030u
                                                                             : 0xFFFFC020u;
         const float x = cellX(l, f.column), y = cellY(l, f.row);
@@ -591,7 +552,12 @@ void drawPanels(const Layout& l)
         case ProofState::NotFound: proof = "no way found"; proofColour = 0xFFFF6060u; break;
         case ProofState::Proving: proof = "proving " + std::to_string(editor.proveStates); proofColour = 0xFFFFFF60u; break;
     }
-    print(l.right - 2 - static_cast<float>(proof.size()) * 9 * textScale, l.top + 2, proof, proofColour);
+    const float proofLeft = l.right - 2 - static_cast<float>(proof.size()) * 9 * textScale;
+    print(proofLeft, l.top + 2, proof, proofColour);
+    if (!findingsCurrent() && !editor.findings.empty()) {
+        const std::string checking = "checking";
+        print(proofLeft - static_cast<float>(checking.size() + 1) * 9 * textScale, l.top + 2, checking, staleColour);
+    }
 
     // The palette.
     box(l.mapRight, l.mapTop, l.right, l.footTop, 0xFF202030u);
@@ -623,16 +589,17 @@ void drawPanels(const Layout& l)
     const int32_t count = static_cast<int32_t>(editor.findings.size());
     const int32_t first = std::clamp(editor.chosenFinding - shown + 1, 0, std::max(0, count - shown));
     const size_t fits2 = static_cast<size_t>((l.right - l.left - 4) / (9 * textScale));
-    if (count == 0) {
-        print(l.left + 2, l.footTop + 2,
-              editor.findingsRevision == editor.document.revision() ? "No findings." : "Checking...", 0xFF80FF80u);
-    }
+    const bool current = findingsCurrent();
+    if (count == 0) print(l.left + 2, l.footTop + 2, current ? "No findings." : "Checking...", 0xFF80FF80u);
     for (int32_t i = first; i < std::min(count, first + shown); i++) {
         const EditorFinding& f = editor.findings[static_cast<size_t>(i)];
         std::string line = std::to_string(f.finding.line) + ":" + std::to_string(f.finding.column) + ": " +
                            (f.finding.error ? "error: " : "warning: ") + f.finding.text;
         if (line.size() > fits2) line = line.substr(0, fits2 - 3) + "...";
-        const uint32_t colour = i == editor.chosenFinding ? 0xFFFFFFFFu : f.finding.error ? 0xFFFF6060u : 0xFFFFC040u;
+        const uint32_t colour = i == editor.chosenFinding ? 0xFFFFFFFFu
+                                : !current                ? staleColour
+                                : f.finding.error         ? 0xFFFF6060u
+                                                          : 0xFFFFC040u;
         print(l.left + 2, l.footTop + 2 + static_cast<float>(i - first) * lineHeight, line, colour);
     }
     print(l.left + 2, l.bottom - lineHeight, editor.note.substr(0, fits2), 0xFFA0C0FFu);
@@ -832,7 +799,7 @@ void runLevelEditor(const std::string& path, int32_t columns, int32_t rows)
     editor.viewRow = -1;
     clampView();
 
-    CheckWorker checker;
+    LevelCheckWorker checker;
     LevelWorker worker;
     uint64_t verified = UINT64_MAX;   // the revision the play was last replayed on
     int64_t stillSince = 0;           // the frame of the last change
@@ -864,7 +831,12 @@ void runLevelEditor(const std::string& path, int32_t columns, int32_t rows)
         const Layout l = layout();
 
         // The findings: the newest text goes to the check; its answer comes back.
-        if (submitted != editor.document.revision()) {
+        // NOTE: while a check slower than a frame runs, or one is still
+        // running, the steps of a stroke wait for the stroke to end: each
+        // would be out of date before its check ended, and the checks would
+        // take the processor the frames need.
+        const bool holdCheck = painting && (checker.busy() || checker.slowerThanFrame());
+        if (submitted != editor.document.revision() && !holdCheck) {
             submitted = editor.document.revision();
             checker.submit(submitted, editor.document.text());
         }

@@ -1,10 +1,13 @@
 // The edited level without a window: its bytes after strokes, fills, undo
-// and redo, its line ends, its size changes, the findings' cells and the
-// save in one step.
+// and redo, its line ends, its size changes, the findings' cells, the check
+// on its own thread and the save in one step.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
+#include "editor/level_check_worker.h"
 #include "editor/level_document.h"
 #include "editor/level_editor.h"
 #include "test_support.h"
@@ -136,6 +139,45 @@ TEST(LevelDocument, FindingsPointAtTheirCells)
         }
         EXPECT_TRUE(seen) << c.finding;
     }
+}
+
+// The check's findings as text, to compare answers.
+std::string findingLines(const std::vector<LevelFinding>& findings)
+{
+    std::string lines;
+    for (const LevelFinding& f : findings) lines += formatFinding("level", f) + "\n";
+    return lines;
+}
+
+TEST(LevelDocument, TheBackgroundCheckAnswersWithTheRevisionItsFindingsAreOf)
+{
+    // Texts handed over faster than they are checked, turn by turn without
+    // and with a door: every answer is its own revision's, in order, and the
+    // last is the newest revision's.
+    const std::string texts[2] = {"#######\n#x  K #\n#######\n", "#######\n#x  Kk#\n#######\n"};
+    const std::string expected[2] = {findingLines(checkLevelText(texts[0])), findingLines(checkLevelText(texts[1]))};
+    ASSERT_NE(expected[0], expected[1]);
+    LevelCheckWorker worker;
+    constexpr uint64_t last = 40;
+    for (uint64_t revision = 1; revision <= last; revision++) worker.submit(revision, texts[revision % 2]);
+    uint64_t newest = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (newest != last && std::chrono::steady_clock::now() < deadline) {
+        uint64_t revision = 0;
+        std::vector<LevelFinding> findings;
+        if (!worker.take(revision, findings)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        EXPECT_GT(revision, newest);
+        EXPECT_EQ(findingLines(findings), expected[revision % 2]) << "revision " << revision;
+        newest = revision;
+    }
+    EXPECT_EQ(newest, last);
+    EXPECT_FALSE(worker.busy());
+    uint64_t revision = 0;
+    std::vector<LevelFinding> findings;
+    EXPECT_FALSE(worker.take(revision, findings));
 }
 
 TEST(LevelDocument, SavesInOneStepAndSaysWhyItCannot)

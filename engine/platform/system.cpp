@@ -3,7 +3,9 @@
 
 #include <fcntl.h>
 #include <glob.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysinfo.h>
 #include <time.h>
 #include <unistd.h>
@@ -46,6 +48,14 @@ uint64_t platformFreeMemory()
     struct sysinfo info {};
     if (sysinfo(&info) != 0) return 0;
     return static_cast<uint64_t>(info.freeram) * info.mem_unit;
+}
+
+void platformLowerThreadPriority()
+{
+    // NOTE: on Linux a niceness set with the thread's own id holds for that
+    // thread alone, not for the whole program.
+    const id_t thread = static_cast<id_t>(syscall(SYS_gettid));
+    setpriority(PRIO_PROCESS, thread, 10);
 }
 
 std::string platformExecutableDir()

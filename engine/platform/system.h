@@ -13,6 +13,10 @@ void platformSleep(int32_t milliseconds);
 // the thread); returns at once for a time already past.
 void platformSleepUntil(double when);
 uint64_t platformFreeMemory();          // bytes
+// Gives the calling thread a lower share of the processors than the frame's
+// threads (a background check or search): called by the thread itself as it
+// starts. Nothing happens where the system refuses.
+void platformLowerThreadPriority();
 std::string platformExecutableDir();    // folder of /proc/self/exe, no trailing "/"
 std::string platformCurrentDir();
 bool platformChangeDir(const std::string& path);
