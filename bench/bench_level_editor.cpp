@@ -3,7 +3,9 @@
 // the frames a second while nothing happens, while the left button paints
 // across the map, and while the arrows scroll it, at the zooms 1x and 4x. The editor runs as a
 // player has it, without a frame limit; the pointer and keys come from
-// xdotool on another thread. Prints "name: value unit" lines.
+// xdotool on another thread. Then the time one check of the whole level
+// takes, the work the editor keeps off the frame. Prints "name: value unit"
+// lines.
 #include <time.h>
 #include <unistd.h>
 
@@ -23,6 +25,7 @@
 #include "engine/platform/system.h"
 #include "engine/platform/window.h"
 #include "engine/screens/menus.h"
+#include "tools/levels/level_check.h"
 #include "game/media.h"
 #include "tests/private_display.h"
 
@@ -113,6 +116,11 @@ int main()
     std::atomic<bool> ended{false};
     std::thread driver([&] {
         while (std::atomic_ref<const int32_t>(editor.open).load() == 0 || framesShown() < 30) platformSleep(10);
+        // The opened level's first check ends before anything is measured:
+        // the figures are of the frames alone, then of the strokes' own checks.
+        while (std::atomic_ref<const uint64_t>(editor.findingsRevision).load() != editor.document.revision()) {
+            platformSleep(10);
+        }
         const std::string window = std::to_string(static_cast<uint32_t>(engine.windowXid));
         auto paint = [&](double until) {
             xdotool({"mousemove", "--window", window, "100", "100", "mousedown", "1"});
@@ -152,6 +160,10 @@ int main()
     });
     runLevelEditor(path);
     ended = true;
+    // The check of the whole level, which the editor runs off the frame.
+    const double checkStart = secondsNow();
+    const size_t findings = checkLevelText(text).size();
+    const double checkSeconds = secondsNow() - checkStart;
     driver.join();
     unlink(path.c_str());
     rmdir(folder);
@@ -163,5 +175,6 @@ int main()
         printf("editor_%s_1000x1000_1280x800: %.1f frames/s\n", name, r.framesPerSecond);
         printf("editor_%s_1000x1000_1280x800_cpu: %.2f ms/frame\n", name, r.milliseconds);
     }
+    printf("editor_check_1000x1000: %.1f ms (%zu findings)\n", 1000 * checkSeconds, findings);
     return 0;
 }
