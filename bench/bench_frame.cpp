@@ -13,12 +13,12 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/numbers.h"
 #include "engine/graphics/camera.h"
@@ -31,11 +31,6 @@
 #include "engine/platform/image.h"
 
 namespace {
-
-double now()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 // ---------------------------------------------------------------- the scene
 
@@ -447,12 +442,12 @@ Timing measure(const Scene& scene, const std::vector<Batch>& batches, int frames
 {
     std::vector<double> engineTimes, batchedTimes;
     for (int i = 0; i < frames; i++) {
-        double start = now();
+        double start = wallSeconds();
         engineFrame(scene);
-        engineTimes.push_back(now() - start);
-        start = now();
+        engineTimes.push_back(wallSeconds() - start);
+        start = wallSeconds();
         batchedFrame(batches);
-        batchedTimes.push_back(now() - start);
+        batchedTimes.push_back(wallSeconds() - start);
     }
     auto median = [](std::vector<double>& times) {
         std::sort(times.begin(), times.end());

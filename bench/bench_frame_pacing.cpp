@@ -33,6 +33,7 @@
 #include "game/level_loop.h"
 #include "game/media.h"
 #include "tests/private_display.h"
+#include "tests/engine_window.h"
 
 namespace {
 
@@ -96,13 +97,7 @@ int main()
         fprintf(stderr, "bench_frame_pacing: no virtual display (Xvfb) could be started\n");
         return 1;
     }
-    std::vector<std::string> args = {"bench_frame_pacing", "-quiet", "-window", "-nosound", "-novsync",
-                                     "-res", "640", "400"};
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    ZENT_PROGRAMSTART(static_cast<int>(argv.size()), argv.data());
-    ZENT_INIT("", 320, 200, 60, 4, 0, 0, 32, 1, 0, 1, 1);
-    if (!windowIsOpen()) {
+    if (!openEngineWindow({"bench_frame_pacing", "-quiet", "-window", "-nosound", "-novsync", "-res", "640", "400"})) {
         fprintf(stderr, "bench_frame_pacing: no window\n");
         return 1;
     }

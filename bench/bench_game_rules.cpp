@@ -10,13 +10,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/core/random.h"
 #include "game/collisions.h"
 #include "game/enemies.h"
@@ -26,11 +26,6 @@
 #include "game/pickups.h"
 
 namespace {
-
-double seconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 double median(std::vector<double> values)
 {
@@ -117,18 +112,18 @@ int main()
     for (; frame < framesPerRun; frame++) update(frame);   // warm up
     std::vector<double> frameTimes;
     for (int run = 0; run < runs; run++) {
-        const double begin = seconds();
+        const double begin = wallSeconds();
         for (int i = 0; i < framesPerRun; i++, frame++) update(frame);
-        frameTimes.push_back((seconds() - begin) / framesPerRun);
+        frameTimes.push_back((wallSeconds() - begin) / framesPerRun);
     }
     const double frameTime = median(frameTimes);
 
     // An orb taken: the colour released over the whole map, the faces merged.
     std::vector<double> orbTimes;
     for (int run = 0; run < runs; run++) {
-        const double begin = seconds();
+        const double begin = wallSeconds();
         releaseColours("R");
-        orbTimes.push_back(seconds() - begin);
+        orbTimes.push_back(wallSeconds() - begin);
     }
 
     printf("enemies: %d\n", enemyCount);

@@ -6,11 +6,9 @@
 // xdotool on another thread. Then the time one check of the whole level
 // takes, the work the editor keeps off the frame. Prints "name: value unit"
 // lines.
-#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -19,9 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "editor/level_editor.h"
 #include "engine/core/engine_state.h"
-#include "engine/core/startup.h"
 #include "engine/platform/system.h"
 #include "engine/platform/window.h"
 #include "engine/screens/menus.h"
@@ -53,18 +51,6 @@ std::string bigLevel()
     return text;
 }
 
-double secondsNow()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double processSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
 int64_t framesShown() { return std::atomic_ref<const int64_t>(editor.frames).load(); }
 
 // Over `seconds` while `act` drives the editor: the frames a second, and
@@ -77,10 +63,10 @@ struct Rate {
 Rate rate(double seconds, const std::function<void(double until)>& act)
 {
     const int64_t firstFrame = framesShown();
-    const double start = secondsNow(), startProcess = processSeconds();
+    const double start = wallSeconds(), startProcess = processSeconds();
     act(start + seconds);
     const double frames = static_cast<double>(framesShown() - firstFrame);
-    return {frames / (secondsNow() - start), 1000 * (processSeconds() - startProcess) / std::max(1.0, frames)};
+    return {frames / (wallSeconds() - start), 1000 * (processSeconds() - startProcess) / std::max(1.0, frames)};
 }
 
 }  // namespace
@@ -91,13 +77,9 @@ int main()
         fprintf(stderr, "bench_level_editor: no virtual display (Xvfb) could be started\n");
         return 1;
     }
-    std::vector<std::string> args = {"bench_level_editor", "-window", "-nosound", "-benchmark", "-res", "1280", "800"};
-    if (!getenv("VOKRI_BENCH_LOG")) args.insert(args.begin() + 1, "-quiet");
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    ZENT_PROGRAMSTART(static_cast<int>(argv.size()), argv.data());
-    ZENT_INIT("", 320, 200, 60, 4, 0, 0, 32, 1, 0, 1, 1);
-    if (!windowIsOpen()) return 1;
+    if (!startBenchEngine({"bench_level_editor", "-window", "-nosound", "-benchmark", "-res", "1280", "800"})) {
+        return 1;
+    }
     loadMedia(VOKRI_GAME_DIR);
     menuColour = -1;
 
@@ -124,7 +106,7 @@ int main()
         const std::string window = std::to_string(static_cast<uint32_t>(engine.windowXid));
         auto paint = [&](double until) {
             xdotool({"mousemove", "--window", window, "100", "100", "mousedown", "1"});
-            for (int i = 0; secondsNow() < until; i++) {
+            for (int i = 0; wallSeconds() < until; i++) {
                 xdotool({"mousemove", "--window", window, std::to_string(100 + (i * 37) % 900),
                          std::to_string(100 + (i * 53) % 500)});
             }
@@ -132,14 +114,14 @@ int main()
         };
         auto scroll = [&](double until) {
             const char* keys[] = {"Right", "Down", "Left", "Up"};
-            for (int i = 0; secondsNow() < until; i++) {
+            for (int i = 0; wallSeconds() < until; i++) {
                 xdotool({"keydown", keys[i % 4]});
                 platformSleep(500);
                 xdotool({"keyup", keys[i % 4]});
             }
         };
         rates.still = rate(3, [](double until) {
-            while (secondsNow() < until) platformSleep(10);
+            while (wallSeconds() < until) platformSleep(10);
         });
         rates.paint1 = rate(4, paint);
         rates.scroll1 = rate(4, scroll);
@@ -161,9 +143,9 @@ int main()
     runLevelEditor(path);
     ended = true;
     // The check of the whole level, which the editor runs off the frame.
-    const double checkStart = secondsNow();
+    const double checkStart = wallSeconds();
     const size_t findings = checkLevelText(text).size();
-    const double checkSeconds = secondsNow() - checkStart;
+    const double checkSeconds = wallSeconds() - checkStart;
     driver.join();
     unlink(path.c_str());
     rmdir(folder);

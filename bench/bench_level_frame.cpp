@@ -33,11 +33,9 @@
 // quiet machine.
 #include <GL/gl.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -45,10 +43,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/frame_pacing.h"
 #include "engine/core/random.h"
-#include "engine/core/startup.h"
 #include "engine/graphics/particles.h"
 #include "engine/platform/window.h"
 #include "game/game_state.h"
@@ -61,11 +59,6 @@
 #include "tests/private_display.h"
 
 namespace {
-
-double seconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 using busy::View;
 using busy::busiestView;
@@ -132,13 +125,6 @@ struct Rate {
     double cpu = 0;  // processor time of the whole process per frame, ms: the cost, whatever else runs
 };
 
-double processSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 template <typename Frames>
 Rate framesPerSecond(int frames, Frames run)
 {
@@ -146,10 +132,10 @@ Rate framesPerSecond(int frames, Frames run)
     const int each = std::max(1, frames / spans);
     std::vector<double> rates, costs;
     for (int span = 0; span < spans; span++) {
-        const double begin = seconds(), cpuBegin = processSeconds();
+        const double begin = wallSeconds(), cpuBegin = processSeconds();
         run(span * each, each);
         glFinish();
-        rates.push_back(each / (seconds() - begin));
+        rates.push_back(each / (wallSeconds() - begin));
         costs.push_back((processSeconds() - cpuBegin) * 1000 / each);
     }
     std::sort(rates.begin(), rates.end());
@@ -186,14 +172,10 @@ double backdropPsnr(int width, int height)
 // Runs in the child: writes the three rates to `out`.
 int measure(int width, int height, const std::vector<std::string>& levels, int frames, int out)
 {
-    std::vector<std::string> args = {"bench_level_frame", "-window", "-nosound", "-benchmark", "-res",
-                                     std::to_string(width), std::to_string(height)};
-    if (!getenv("VOKRI_BENCH_LOG")) args.insert(args.begin() + 1, "-quiet");
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    ZENT_PROGRAMSTART(static_cast<int>(argv.size()), argv.data());
-    ZENT_INIT("", 320, 200, 60, 4, 0, 0, 32, 1, 0, 1, 1);
-    if (!windowIsOpen()) return 1;
+    if (!startBenchEngine({"bench_level_frame", "-window", "-nosound", "-benchmark", "-res", std::to_string(width),
+                            std::to_string(height)})) {
+        return 1;
+    }
     // A window as large as the desktop is refused and a smaller one opened.
     if (engine.screenWidth != width || engine.screenHeight != height) {
         fprintf(stderr, "bench_level_frame: no %dx%d window on this display (got %dx%d)\n", width, height,

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/core/random.h"
 #include "game/level_map.h"
 #include "game/media.h"
@@ -27,16 +27,11 @@ namespace {
 PLAYER player;
 ENEMY enemies[maxEnemies + 1];
 
-double seconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 double timeOf(const std::function<void()>& work)
 {
-    const double begin = seconds();
+    const double begin = wallSeconds();
     work();
-    return seconds() - begin;
+    return wallSeconds() - begin;
 }
 
 double median(std::vector<double> values)
@@ -156,16 +151,16 @@ int main()
     const int calls = 20000000;
     volatile int32_t sink = 0;
     int32_t sum = 0;
-    double begin = seconds();
+    double begin = wallSeconds();
     for (int i = 0; i < calls; i++) {
         TILE tile = GETTILE(xs[i & 4095], ys[i & 4095]);
         sum += tile.solid + tile.faceTop;
     }
-    const double getTileTime = seconds() - begin;
+    const double getTileTime = wallSeconds() - begin;
     const int groundCalls = 1000000;
-    begin = seconds();
+    begin = wallSeconds();
     for (int i = 0; i < groundCalls; i++) sum += GETGROUND(xs[i & 4095], ys[i & 4095]);
-    const double getGroundTime = seconds() - begin;
+    const double getGroundTime = wallSeconds() - begin;
     sink = sum;
     (void)sink;
 

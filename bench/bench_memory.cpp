@@ -28,6 +28,7 @@
 #include "game/level_loop.h"
 #include "game/media.h"
 #include "tests/private_display.h"
+#include "tests/engine_window.h"
 
 namespace {
 
@@ -121,12 +122,7 @@ int main()
         fprintf(stderr, "bench_memory: no virtual display (Xvfb) could be started\n");
         return 1;
     }
-    std::vector<std::string> args = {"bench_memory", "-quiet", "-window", "-nosound", "-res", "640", "400"};
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    ZENT_PROGRAMSTART(static_cast<int>(argv.size()), argv.data());
-    ZENT_INIT("", 320, 200, 60, 4, 0, 0, 32, 1, 0, 1, 1);
-    if (!windowIsOpen()) {
+    if (!openEngineWindow({"bench_memory", "-quiet", "-window", "-nosound", "-res", "640", "400"})) {
         fprintf(stderr, "bench_memory: no window\n");
         return 1;
     }

@@ -10,7 +10,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -20,6 +19,7 @@
 
 #include <unistd.h>
 
+#include "bench/bench_support.h"
 #include "../tests/flc_writer.h"
 #include "engine/core/engine_state.h"
 #include "engine/graphics/flc.h"
@@ -28,20 +28,15 @@
 
 namespace {
 
-double now()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 // Least time of `repeats` runs, in seconds.
 template <typename Work>
 double fastest(int repeats, Work work)
 {
     double best = 1e30;
     for (int i = 0; i < repeats; i++) {
-        double start = now();
+        double start = wallSeconds();
         work();
-        best = std::min(best, now() - start);
+        best = std::min(best, wallSeconds() - start);
     }
     return best;
 }

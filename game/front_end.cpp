@@ -38,6 +38,7 @@
 #include "game/options_screen.h"
 #include "game/records_screen.h"
 #include "game/save_file.h"
+#include "game/screen_text.h"
 
 const char* const gameTitle = "VOKRI - a game by the vokri developers";
 
@@ -73,13 +74,6 @@ std::string letterAt(const std::string& word, size_t index, size_t width, size_t
     std::string line(width, ' ');
     line[position] = word[index];
     return line;
-}
-
-void blackScreen()
-{
-    const float halfWidth = static_cast<float>(engine.virtualWidth) / 2;
-    const float halfHeight = static_cast<float>(engine.virtualHeight) / 2;
-    ZENT_BOX(-halfWidth, -halfHeight, halfWidth, halfHeight, 0, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255);
 }
 
 void printCentred(float x, float y, const std::string& text, float scale, int32_t blend, uint32_t colour)

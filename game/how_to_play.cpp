@@ -20,6 +20,7 @@
 #include "game/assist.h"
 #include "game/level_map.h"
 #include "game/media.h"
+#include "game/screen_text.h"
 
 namespace {
 
@@ -69,18 +70,6 @@ const Thing thingsThatHurt[] = {
     {frameBall, white, "A hit costs a life. Lose them all: game over."},
 };
 
-void blackScreen()
-{
-    const float halfWidth = static_cast<float>(engine.virtualWidth) / 2;
-    const float halfHeight = static_cast<float>(engine.virtualHeight) / 2;
-    ZENT_BOX(-halfWidth, -halfHeight, halfWidth, halfHeight, 0, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255);
-}
-
-void print(float x, float y, const std::string& text, float scale, int32_t centred, uint32_t colour)
-{
-    ZENT_PRINT(x, y, 0, text, scale, scale, centred, 1, colour, -1, 0, 0);
-}
-
 // A tile sheet picture half its size in the level: 16 units, centred on (x, y).
 void picture(float x, float y, int32_t frame, uint32_t colour)
 {
@@ -99,18 +88,18 @@ std::string joined(const std::vector<std::string>& words)
 
 void drawControls()
 {
-    print(-150, -66, "", textScale, 0, gold);
-    print(-45, -66, "KEYS", textScale, 0, gold);
-    print(95, -66, "PAD", textScale, 0, gold);
+    printLine(-150, -66, "", textScale, 0, gold);
+    printLine(-45, -66, "KEYS", textScale, 0, gold);
+    printLine(95, -66, "PAD", textScale, 0, gold);
     float y = -50;
     for (const ControlRow& row : controlRows()) {
-        print(-150, y, row.action, textScale, 0, white);
-        print(-45, y, row.keys, textScale, 0, white);
-        print(95, y, row.pad, textScale, 0, white);
+        printLine(-150, y, row.action, textScale, 0, white);
+        printLine(-45, y, row.keys, textScale, 0, white);
+        printLine(95, y, row.pad, textScale, 0, white);
         y += 17;
     }
-    print(0, y + 8, "Let go of jump early for a short jump.", textScale, 1, grey);
-    print(0, y + 22, "Spin: roll fast, then press Down.", textScale, 1, grey);
+    printLine(0, y + 8, "Let go of jump early for a short jump.", textScale, 1, grey);
+    printLine(0, y + 22, "Spin: roll fast, then press Down.", textScale, 1, grey);
 }
 
 template <size_t N>
@@ -132,7 +121,7 @@ void drawThings(const Thing (&things)[N])
             ZENT_RENDER(-140, y + 4, 0, 0, 0, tilesTexture, colourSymbolFrame(letter), 0, 0.3f, 0.3f, 0, 0, 1, 1, 0, 0,
                         1, 1, 0, 0, 1, 0, white, 0);
         }
-        print(-124, y, thing.text, textScale, 0, white);
+        printLine(-124, y, thing.text, textScale, 0, white);
         y += 17;
     }
 }
@@ -167,12 +156,12 @@ void drawHowToPlay(int32_t page)
     static const char* const titles[howToPlayPages] = {"HOW TO PLAY", "THINGS TO TAKE", "THINGS THAT HURT"};
     page = page < 1 ? 1 : (page > howToPlayPages ? howToPlayPages : page);
     blackScreen();
-    print(0, -88, titles[page - 1], 0.75f, 1, white);
-    print(138, -88, std::to_string(page) + "/" + std::to_string(howToPlayPages), 0.4f, 0, grey);
+    printLine(0, -88, titles[page - 1], 0.75f, 1, white);
+    printLine(138, -88, std::to_string(page) + "/" + std::to_string(howToPlayPages), 0.4f, 0, grey);
     if (page == 1) drawControls();
     if (page == 2) drawThings(thingsToTake);
     if (page == 3) drawThings(thingsThatHurt);
-    print(0, 88, "Any key: next page    Left: back    Esc: title", 0.4f, 1, grey);
+    printLine(0, 88, "Any key: next page    Left: back    Esc: title", 0.4f, 1, grey);
 }
 
 int32_t howToPlayPage = 0;

@@ -5,23 +5,18 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 
 #include "engine/core/log.h"
+#include "engine/core/string_utils.h"
 #include "engine/platform/system.h"
 #include "game/level_set.h"
+#include "game/setting_lines.h"
 
 namespace {
-
-std::string trimmed(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return "";
-    const size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
 
 // UTF-8 (or plain ASCII) as the font's 8-bit text: letters of Latin-1 kept,
 // others shown as "?". False when the bytes are not text at all: control
@@ -58,7 +53,7 @@ std::string shortened(const std::string& text, size_t limit)
     std::string cut = text.substr(0, limit - 3);
     const size_t blank = cut.find_last_of(' ');
     if (blank != std::string::npos && blank > limit / 2) cut.erase(blank);
-    return trimmed(cut) + "...";
+    return trimBlanks(cut) + "...";
 }
 
 }  // namespace
@@ -76,28 +71,15 @@ LevelInfo parseLevelInfo(const std::string& content, std::vector<std::string>& p
         problems.push_back("it is not a text file");
         return info;
     }
-    size_t start = 0;
-    int32_t lineNumber = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
-        lineNumber++;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        line = trimmed(line);
-        if (line.empty() || line[0] == '#') continue;
-        const size_t equals = line.find('=');
-        const std::string key = equals == std::string::npos ? "" : trimmed(line.substr(0, equals));
-        const std::string value = equals == std::string::npos ? "" : trimmed(line.substr(equals + 1));
+    for (const auto& [number, key, value] : settingLines(text)) {
         std::string* field = key == "name" ? &info.name : key == "hint" ? &info.hint : nullptr;
         if (!field) {
-            problems.push_back("line " + std::to_string(lineNumber) + " is neither name=... nor hint=...");
+            problems.push_back("line " + std::to_string(number) + " is neither name=... nor hint=...");
             continue;
         }
         const size_t limit = field == &info.name ? maxLevelNameLength : maxLevelHintLength;
         if (value.size() > limit) {
-            problems.push_back("the " + key + " on line " + std::to_string(lineNumber) + " is longer than " +
+            problems.push_back("the " + key + " on line " + std::to_string(number) + " is longer than " +
                                std::to_string(limit) + " characters and is cut");
         }
         *field = shortened(value, limit);
@@ -135,33 +117,36 @@ LevelInfo readLevelInfo(const std::string& path)
     return info;
 }
 
+std::vector<std::string> wrapLine(std::string line, size_t width)
+{
+    width = std::max<size_t>(width, 1);
+    std::vector<std::string> pieces;
+    // Each piece ends at the last blank that lets it fit, or is cut at the
+    // width where a word alone is longer than a line.
+    while (line.size() > width) {
+        const size_t blank = line.rfind(' ', width);
+        const bool atBlank = blank != std::string::npos && blank != 0;
+        const size_t cut = atBlank ? blank : width;
+        pieces.push_back(line.substr(0, cut));
+        line.erase(0, atBlank ? cut + 1 : cut);
+    }
+    pieces.push_back(line);
+    return pieces;
+}
+
 std::vector<std::string> wrapText(const std::string& text, size_t width)
 {
-    std::vector<std::string> lines;
-    if (width == 0) return lines;
-    std::string line;
+    if (width == 0) return {};
+    // The words with one blank between them; the pieces of that line are
+    // then those of a greedy fill.
+    std::string words;
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find(' ', start);
         if (end == std::string::npos) end = text.size();
-        std::string word = text.substr(start, end - start);
+        if (end > start) words += (words.empty() ? "" : " ") + text.substr(start, end - start);
         start = end + 1;
-        if (word.empty()) continue;
-        while (word.size() > width) {
-            if (!line.empty()) lines.push_back(line);
-            line.clear();
-            lines.push_back(word.substr(0, width));
-            word.erase(0, width);
-        }
-        if (line.empty()) {
-            line = word;
-        } else if (line.size() + 1 + word.size() <= width) {
-            line += " " + word;
-        } else {
-            lines.push_back(line);
-            line = word;
-        }
     }
-    if (!line.empty()) lines.push_back(line);
-    return lines;
+    if (words.empty()) return {};
+    return wrapLine(words, width);
 }

@@ -38,5 +38,11 @@ LevelInfo parseLevelInfo(const std::string& content, std::vector<std::string>& p
 LevelInfo readLevelInfo(const std::string& path);
 
 // `text` broken at blanks into lines of at most `width` characters (a word
-// longer than that is cut), for the panels.
+// longer than that is cut), for the panels. Runs of blanks count as one.
 std::vector<std::string> wrapText(const std::string& text, size_t width);
+
+// One line broken into pieces of at most `width` characters (at least 1):
+// each ends at the last blank that lets it fit, which is dropped, or is cut
+// at the width where a word alone is longer than a line. Other blanks stay
+// as they are; an empty line is one empty piece.
+std::vector<std::string> wrapLine(std::string line, size_t width);

@@ -330,7 +330,8 @@ void putWallBehind(TILE& cell, const TILE* below)
 enum class WallRole : uint8_t {
     open,    // anything else: ends a row of items as an opening
     blank,   // draws nothing and is no item: a gap between items
-    shown,   // shows something in front (an item, a ladder, the door, a spike ball) and nothing behind it
+    shown,   // shows something in front (an item, a ladder, the door, a spike ball, the ball or an
+             // enemy where it starts) and nothing behind it
     solid,   // a block: closes a row of items
     wall,    // the back wall itself
 };
@@ -342,6 +343,9 @@ WallRole wallRole(char ch)
     if (cell.solid) return WallRole::solid;
     if (cell.faceBack != -1 || cell.faceFront != -1 || cell.faceTop != -1) return WallRole::open;
     if (cell.item || cell.itemFrame != -1 || cell.spriteFrame != -1 || ch == 'k') return WallRole::shown;
+    // The ball and the enemies stand in their start cells; the cell itself
+    // draws nothing, so inside a wall it would leave a hole around them.
+    if (characterRoles[static_cast<uint8_t>(ch)] & (startsLevel | addsEnemy)) return WallRole::shown;
     return cell.texture == 0 ? WallRole::blank : WallRole::open;
 }
 
@@ -376,9 +380,10 @@ bool enclosed(uint8_t oneWay, uint8_t otherWay)
 }
 
 // Finds the cells of the text that take the back wall behind them: the items
-// that lie inside a wall, and the single gaps between them in a row. Without it each
-// would leave a hole in the wall. An item is inside a wall when the wall, or
-// a block and the wall, close the row of items it belongs to on both sides.
+// and start cells that lie inside a wall, and the single gaps between them in
+// a row. Without it each would leave a hole in the wall. An item is inside a
+// wall when the wall, or a block and the wall, close the row of items it
+// belongs to on both sides; a start cell counts as an item here.
 // NOTE: rows only: a ladder standing in a room from a wall down to the floor
 // is closed above and below, and is not inside the wall.
 // Fills walledCells for rows 1..textRows.

@@ -13,6 +13,7 @@
 #include "engine/input/input_polling.h"
 #include "engine/screens/fades.h"
 #include "game/hud.h"
+#include "game/screen_text.h"
 
 namespace {
 
@@ -30,9 +31,7 @@ constexpr size_t hintLines = 2;
 
 void blackPanel(const PLAYER& player)
 {
-    const float halfWidth = static_cast<float>(engine.virtualWidth) / 2;
-    const float halfHeight = static_cast<float>(engine.virtualHeight) / 2;
-    ZENT_BOX(-halfWidth, -halfHeight, halfWidth, halfHeight, 0, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255);
+    blackScreen();
     drawHud(player);
 }
 
@@ -45,30 +44,18 @@ void printCentred(float y, const std::string& text, float scale, uint32_t colour
 
 std::string wrapPanelText(const std::string& text, size_t columns)
 {
-    if (columns < 1) columns = 1;
+    // Lines already broken stay so; each is wrapped on its own.
     std::string wrapped;
+    const char* separator = "";
     size_t start = 0;
-    while (start <= text.size()) {
+    for (;;) {
         size_t end = text.find("\r\n", start);
         if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        // Each piece ends at the last blank that lets it fit, or is cut at
-        // the width where a word alone is longer than a line.
-        while (line.size() > columns) {
-            size_t cut = line.rfind(' ', columns);
-            size_t next = cut;
-            if (cut == std::string::npos || cut == 0) {
-                cut = columns;
-                next = columns;
-            } else {
-                next = cut + 1;
-            }
-            wrapped += line.substr(0, cut) + "\r\n";
-            line.erase(0, next);
+        for (const std::string& piece : wrapLine(text.substr(start, end - start), columns)) {
+            wrapped += separator + piece;
+            separator = "\r\n";
         }
-        wrapped += line;
         if (end == text.size()) break;
-        wrapped += "\r\n";
         start = end + 2;
     }
     return wrapped;

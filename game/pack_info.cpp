@@ -3,14 +3,9 @@
 
 #include <algorithm>
 
-namespace {
+#include "game/setting_lines.h"
 
-std::string trimmed(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
+namespace {
 
 // Whether a text is UTF-8 without control characters but tab, LF, and CR
 // before an LF or at the end (a lone CR inside a line would go into a name).
@@ -69,20 +64,7 @@ PackInfo parsePackInfo(const std::string& text, std::vector<std::string>& proble
         problems.push_back("not text");
         return info;
     }
-    size_t from = 0;
-    int32_t number = 0;
-    while (from <= text.size()) {
-        size_t end = text.find('\n', from);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(from, end - from);
-        from = end + 1;
-        number++;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        line = trimmed(line);
-        if (line.empty() || line[0] == '#') continue;
-        const size_t equals = line.find('=');
-        const std::string key = equals == std::string::npos ? "" : trimmed(line.substr(0, equals));
-        const std::string value = equals == std::string::npos ? "" : trimmed(line.substr(equals + 1));
+    for (const auto& [number, key, value] : settingLines(text)) {
         if (key != "name" && key != "author") {
             problems.push_back("line " + std::to_string(number) + " is neither name= nor author=");
             continue;

@@ -24,6 +24,7 @@
 #include "game/message_panel.h"
 #include "game/run_overlay.h"
 #include "game/save_file.h"
+#include "game/screen_text.h"
 
 int32_t recordsScreenOpen = 0;
 int32_t recordsScreenRow = 0;
@@ -38,18 +39,6 @@ constexpr float rowHeight = 11;
 constexpr float listTop = -62;
 // After a watched run ends its last picture stays this long.
 constexpr int32_t closingFrames = 90;
-
-void blackScreen()
-{
-    const float halfWidth = static_cast<float>(engine.virtualWidth) / 2;
-    const float halfHeight = static_cast<float>(engine.virtualHeight) / 2;
-    ZENT_BOX(-halfWidth, -halfHeight, halfWidth, halfHeight, 0, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255);
-}
-
-void print(float x, float y, const std::string& text, float scale, int32_t centred, uint32_t colour)
-{
-    ZENT_PRINT(x, y, 0, text, scale, scale, centred, 1, colour, -1, 0, 0);
-}
 
 // A key's edge: true in the frame it goes down.
 struct KeyEdge {
@@ -90,20 +79,20 @@ void drawRecordsList(const std::vector<ListedLevel>& levels, int32_t selection, 
                      const std::string& note)
 {
     blackScreen();
-    print(0, -88, "RECORDS", 0.75f, 1, white);
-    print(-150, -74, recordsRow(0, "", nullptr), 0.45f, 0, grey);
-    if (levels.empty()) print(0, 0, "No levels found", 0.5f, 1, white);
+    printLine(0, -88, "RECORDS", 0.75f, 1, white);
+    printLine(-150, -74, recordsRow(0, "", nullptr), 0.45f, 0, grey);
+    if (levels.empty()) printLine(0, 0, "No levels found", 0.5f, 1, white);
     for (int32_t i = first; i < first + visibleRows && i < static_cast<int32_t>(levels.size()); i++) {
         const ListedLevel& level = levels[static_cast<size_t>(i)];
         const uint32_t colour = i == selection ? highlightColour(255, pulse) : (level.cleared ? white : grey);
-        print(-150, listTop + rowHeight * static_cast<float>(i - first), level.row, 0.45f, 0, colour);
+        printLine(-150, listTop + rowHeight * static_cast<float>(i - first), level.row, 0.45f, 0, colour);
     }
-    if (first > 0) print(150, listTop, "^", 0.45f, 1, grey);
+    if (first > 0) printLine(150, listTop, "^", 0.45f, 1, grey);
     if (first + visibleRows < static_cast<int32_t>(levels.size())) {
-        print(150, listTop + rowHeight * (visibleRows - 1), "v", 0.45f, 1, grey);
+        printLine(150, listTop + rowHeight * (visibleRows - 1), "v", 0.45f, 1, grey);
     }
-    print(0, 74, note, 0.45f, 1, gold);
-    print(0, 88, "Up/Down: choose   Enter: watch or race   Esc: back", 0.4f, 1, grey);
+    printLine(0, 74, note, 0.45f, 1, gold);
+    printLine(0, 88, "Up/Down: choose   Enter: watch or race   Esc: back", 0.4f, 1, grey);
 }
 
 // The level's map and its best run made ready to play, or the panel saying

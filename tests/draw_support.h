@@ -24,6 +24,7 @@
 #include "engine/graphics/quads.h"
 #include "engine/graphics/texture.h"
 #include "engine/platform/image.h"
+#include "reference_picture.h"
 
 // The engine's display geometry for a screen of the given size showing a
 // logical screen of the given size, as the display set-up works it out.
@@ -146,22 +147,7 @@ protected:
     }
 
     // The window's back buffer, top row first, as words 0xAARRGGBB.
-    static std::vector<uint32_t> readScreen()
-    {
-        std::vector<uint32_t> pixels(static_cast<size_t>(windowWidth) * windowHeight);
-        flushQuadBatch();
-        glFinish();
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-        glReadPixels(0, 0, windowWidth, windowHeight, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
-        std::vector<uint32_t> topFirst(pixels.size());
-        for (int y = 0; y < windowHeight; y++) {
-            std::copy_n(pixels.begin() + static_cast<size_t>(windowHeight - 1 - y) * windowWidth, windowWidth,
-                        topFirst.begin() + static_cast<size_t>(y) * windowWidth);
-        }
-        return topFirst;
-    }
+    static std::vector<uint32_t> readScreen() { return readWindowPixels(windowWidth, windowHeight); }
     // The colour (0xRRGGBB) of the pixel at engine (x, y).
     static uint32_t rgbAt(int x, int y)
     {

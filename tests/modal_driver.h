@@ -15,6 +15,7 @@
 #include "engine/screens/menus.h"
 #include "private_display.h"
 #include "test_support.h"
+#include "engine_window.h"
 
 // Starts the engine on a 640 x 400 window showing the 320 x 200 screen,
 // without sound; `extra` options follow the others.
@@ -23,13 +24,10 @@ inline bool startEngine(const std::string& program, const std::vector<std::strin
     static bool started = false;
     if (started) return true;
     if (!startPrivateDisplay()) return false;
-    static std::vector<std::string> args = {program, "-quiet", "-window", "-nosound"};
+    std::vector<std::string> args = {program, "-quiet", "-window", "-nosound"};
     args.insert(args.end(), extra.begin(), extra.end());
     args.insert(args.end(), {"-res", "640", "400"});
-    static std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    ZENT_PROGRAMSTART(static_cast<int>(argv.size()), argv.data());
-    ZENT_INIT("", 320, 200, 60, 4, 0, 0, 32, 1, 0, 1, 1);
+    openEngineWindow(args);
     started = true;
     return true;
 }

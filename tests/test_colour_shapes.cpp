@@ -35,6 +35,8 @@
 #include "game/pickups.h"
 #include "png_writer.h"
 #include "test_support.h"
+#include "engine_window.h"
+#include "reference_picture.h"
 
 namespace {
 
@@ -43,39 +45,9 @@ const char* const colourNames[7] = {"red", "orange", "yellow", "green", "blue", 
 const char orbLetters[] = "ROYGBDP";
 const char blockLetters[] = "roygbdp";
 
-bool startEngine()
-{
-    static bool started = false;
-    if (started) return true;
-    if (!getenv("DISPLAY")) return false;
-    static std::vector<std::string> args = {"test_colour_shapes", "-quiet", "-window", "-nosound", "-res",
-                                            std::to_string(screenWidth), std::to_string(screenHeight)};
-    static std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    ZENT_PROGRAMSTART(static_cast<int>(argv.size()), argv.data());
-    ZENT_INIT("", 320, 200, 60, 4, 0, 0, 32, 1, 0, 1, 1);
-    started = windowIsOpen();
-    return started;
-}
-
 using Picture = std::vector<uint32_t>;   // 0xRRGGBB, top row first
 
-Picture readScreen()
-{
-    std::vector<uint32_t> pixels(screenWidth * screenHeight);
-    flushQuadBatch();
-    glFinish();
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, screenWidth, screenHeight, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
-    Picture topFirst(pixels.size());
-    for (int y = 0; y < screenHeight; y++) {
-        for (int x = 0; x < screenWidth; x++) {
-            topFirst[y * screenWidth + x] = pixels[(screenHeight - 1 - y) * screenWidth + x] & 0xFFFFFFu;
-        }
-    }
-    return topFirst;
-}
+Picture readScreen() { return readWindowColours(screenWidth, screenHeight); }
 
 // The seven orbs in a row, the seven dormant blocks two rows below.
 const char* const levelRows[] = {
@@ -250,7 +222,9 @@ class ColourShapes : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!startEngine()) GTEST_SKIP() << "no display for the engine's window";
+        if (!startDrawingEngine("test_colour_shapes", screenWidth, screenHeight)) {
+            GTEST_SKIP() << "no display for the engine's window";
+        }
         engine.debugFps = 0;
         engine.textureFilter = 0;
         loadMedia(VOKRI_GAME_DIR);

@@ -19,50 +19,23 @@
 #include "engine/graphics/texture.h"
 #include "engine/platform/window.h"
 #include "engine/graphics/quads.h"
+#include "engine_window.h"
+#include "reference_picture.h"
 
 namespace {
 
 constexpr int screenWidth = 640, screenHeight = 400;
 
-bool startEngine()
-{
-    static bool started = false;
-    if (started) return true;
-    if (!getenv("DISPLAY")) return false;
-    static std::vector<std::string> args = {"test_engine_drawing", "-quiet", "-window", "-nosound", "-res",
-                                            std::to_string(screenWidth), std::to_string(screenHeight)};
-    static std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    ZENT_PROGRAMSTART(static_cast<int>(argv.size()), argv.data());
-    ZENT_INIT("", 320, 200, 60, 4, 0, 0, 32, 1, 0, 1, 1);
-    started = windowIsOpen();
-    return started;
-}
-
 // Window pixels of a buffer, top row first, as 0xRRGGBB.
-std::vector<uint32_t> readBuffer(GLenum buffer)
-{
-    std::vector<uint32_t> pixels(screenWidth * screenHeight);
-    flushQuadBatch();
-    glFinish();
-    glReadBuffer(buffer);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, screenWidth, screenHeight, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
-    glReadBuffer(GL_BACK);
-    std::vector<uint32_t> topFirst(pixels.size());
-    for (int y = 0; y < screenHeight; y++) {
-        for (int x = 0; x < screenWidth; x++) {
-            topFirst[y * screenWidth + x] = pixels[(screenHeight - 1 - y) * screenWidth + x] & 0xFFFFFFu;
-        }
-    }
-    return topFirst;
-}
+std::vector<uint32_t> readBuffer(GLenum buffer) { return readWindowColours(screenWidth, screenHeight, buffer); }
 
 class EngineDrawing : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!startEngine()) GTEST_SKIP() << "no display for the engine's window";
+        if (!startDrawingEngine("test_engine_drawing", screenWidth, screenHeight)) {
+            GTEST_SKIP() << "no display for the engine's window";
+        }
         engine.debugFps = 0;
         engine.frameInterval = 0;
     }

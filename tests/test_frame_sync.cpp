@@ -26,6 +26,7 @@
 #include "log_capture.h"
 #include "private_display.h"
 #include "test_support.h"
+#include "engine_window.h"
 
 namespace {
 
@@ -35,11 +36,7 @@ bool startEngine()
     static bool started = false;
     if (started) return true;
     if (!startPrivateDisplay()) return false;
-    static std::vector<std::string> args = {"test_frame_sync", "-quiet", "-window", "-res", "640", "400"};
-    static std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    ZENT_PROGRAMSTART(static_cast<int>(argv.size()), argv.data());
-    ZENT_INIT("", 320, 200, 60, 4, 0, 0, 32, 1, 0, 1, 1);
+    openEngineWindow({"test_frame_sync", "-quiet", "-window", "-res", "640", "400"});
     started = true;
     return true;
 }

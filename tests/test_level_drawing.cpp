@@ -12,7 +12,6 @@
 // VOKRI_UPDATE_REFERENCE=1 writes the picture instead of comparing with it.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -51,45 +50,17 @@
 #include "game/player.h"
 #include "busy_view.h"
 #include "png_writer.h"
+#include "reference_picture.h"
 #include "replay.h"
+#include "engine_window.h"
 
 namespace {
 
 constexpr int screenWidth = 640, screenHeight = 400;
 const std::string referencePath = std::string(VOKRI_SOURCE_DIR) + "/tests/reference/level1.png";
 
-bool startEngine()
-{
-    static bool started = false;
-    if (started) return true;
-    if (!getenv("DISPLAY")) return false;
-    static std::vector<std::string> args = {"test_level_drawing", "-quiet", "-window", "-nosound", "-res",
-                                            std::to_string(screenWidth), std::to_string(screenHeight)};
-    static std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    ZENT_PROGRAMSTART(static_cast<int>(argv.size()), argv.data());
-    ZENT_INIT("", 320, 200, 60, 4, 0, 0, 32, 1, 0, 1, 1);
-    started = windowIsOpen();
-    return started;
-}
-
 // The back buffer, top row first, as 0xRRGGBB.
-std::vector<uint32_t> readScreen()
-{
-    std::vector<uint32_t> pixels(screenWidth * screenHeight);
-    flushQuadBatch();
-    glFinish();
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, screenWidth, screenHeight, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
-    std::vector<uint32_t> topFirst(pixels.size());
-    for (int y = 0; y < screenHeight; y++) {
-        for (int x = 0; x < screenWidth; x++) {
-            topFirst[y * screenWidth + x] = pixels[(screenHeight - 1 - y) * screenWidth + x] & 0xFFFFFFu;
-        }
-    }
-    return topFirst;
-}
+std::vector<uint32_t> readScreen() { return readWindowColours(screenWidth, screenHeight); }
 
 // Pixels of a colour inside the columns [left, right) of the screen.
 int countColour(const std::vector<uint32_t>& pixels, uint32_t rgb, int left, int right)
@@ -105,7 +76,9 @@ class LevelDrawing : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!startEngine()) GTEST_SKIP() << "no display for the engine's window";
+        if (!startDrawingEngine("test_level_drawing", screenWidth, screenHeight)) {
+            GTEST_SKIP() << "no display for the engine's window";
+        }
         engine.debugFps = 0;
         engine.textureFilter = 0;
         for (int32_t c = 1; c <= 40; c++) {
@@ -335,34 +308,6 @@ TEST_F(LevelDrawing, BallAndItsShadowAreQueued)
     createSpriteTable();
 }
 
-bool writePicture(const std::string& path, const std::vector<uint32_t>& pixels)
-{
-    std::vector<uint32_t> opaque(pixels);
-    for (uint32_t& pixel : opaque) pixel |= 0xFF000000u;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = screenWidth;
-    image.height = screenHeight;
-    image.format = PNG_FORMAT_BGRA;
-    return png_image_write_to_file(&image, path.c_str(), 0, opaque.data(), 0, nullptr) != 0;
-}
-
-bool readPicture(const std::string& path, std::vector<uint32_t>& pixels)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    if (image.width != screenWidth || image.height != screenHeight) {
-        png_image_free(&image);
-        return false;
-    }
-    image.format = PNG_FORMAT_BGRA;
-    pixels.assign(screenWidth * screenHeight, 0);
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return false;
-    for (uint32_t& pixel : pixels) pixel &= 0xFFFFFFu;
-    return true;
-}
-
 TEST_F(LevelDrawing, Level1MatchesTheReferencePicture)
 {
     startLevel1();
@@ -379,28 +324,9 @@ TEST_F(LevelDrawing, Level1MatchesTheReferencePicture)
     drawLevelFrame();
     const std::vector<uint32_t> drawn = readScreen();
 
-    if (getenv("VOKRI_UPDATE_REFERENCE")) {
-        ASSERT_TRUE(writePicture(referencePath, drawn)) << referencePath;
-        GTEST_SKIP() << "wrote " << referencePath;
-    }
-    std::vector<uint32_t> reference;
-    ASSERT_TRUE(readPicture(referencePath, reference))
-        << referencePath << " is missing; VOKRI_UPDATE_REFERENCE=1 makes it";
-    // Small rounding differences between driver builds are allowed; a
-    // missing face, a misplaced box or a wrong tint is not.
-    int differing = 0, largest = 0;
-    for (size_t i = 0; i < drawn.size(); i++) {
-        int worst = 0;
-        for (int shift : {0, 8, 16}) {
-            worst = std::max(worst, std::abs(int((drawn[i] >> shift) & 0xFF) - int((reference[i] >> shift) & 0xFF)));
-        }
-        largest = std::max(largest, worst);
-        differing += worst > 8;
-    }
-    const std::string failed = std::string(VOKRI_BUILD_DIR) + "/level1_failed.png";
-    if (differing > static_cast<int>(drawn.size() / 500)) writePicture(failed, drawn);
-    EXPECT_LE(differing, static_cast<int>(drawn.size() / 500))
-        << "largest difference " << largest << "; the picture drawn is " << failed;
+    if (updatingReference(drawn, screenWidth, screenHeight, referencePath)) GTEST_SKIP() << "wrote " << referencePath;
+    expectLikeReference(drawn, screenWidth, screenHeight, referencePath,
+                        std::string(VOKRI_BUILD_DIR) + "/level1_failed.png");
 }
 
 // The ghost of the best run: a translucent ball where the run's ball was at
@@ -431,24 +357,9 @@ TEST_F(LevelDrawing, GhostOfTheBestRunMatchesTheReferencePicture)
     const std::vector<uint32_t> drawn = readScreen();
     runOverlay = RUNOVERLAY{};
 
-    if (getenv("VOKRI_UPDATE_REFERENCE")) {
-        ASSERT_TRUE(writePicture(ghostReference, drawn)) << ghostReference;
-        GTEST_SKIP() << "wrote " << ghostReference;
-    }
-    std::vector<uint32_t> reference;
-    ASSERT_TRUE(readPicture(ghostReference, reference))
-        << ghostReference << " is missing; VOKRI_UPDATE_REFERENCE=1 makes it";
-    int differing = 0;
-    for (size_t i = 0; i < drawn.size(); i++) {
-        int worst = 0;
-        for (int shift : {0, 8, 16}) {
-            worst = std::max(worst, std::abs(int((drawn[i] >> shift) & 0xFF) - int((reference[i] >> shift) & 0xFF)));
-        }
-        differing += worst > 8;
-    }
-    const std::string failed = std::string(VOKRI_BUILD_DIR) + "/ghost_failed.png";
-    if (differing > static_cast<int>(drawn.size() / 500)) writePicture(failed, drawn);
-    EXPECT_LE(differing, static_cast<int>(drawn.size() / 500)) << "the picture drawn is " << failed;
+    if (updatingReference(drawn, screenWidth, screenHeight, ghostReference)) GTEST_SKIP() << "wrote " << ghostReference;
+    expectLikeReference(drawn, screenWidth, screenHeight, ghostReference,
+                        std::string(VOKRI_BUILD_DIR) + "/ghost_failed.png");
 }
 
 // A frame of the level on a cleared screen, as after the frame sync.
@@ -509,7 +420,8 @@ TEST_F(LevelDrawing, Level1PlayedToTheDoorPaintsTheSky)
     std::vector<SkyShare> shares;
     auto capture = [&](const char* name) {
         drawClearedFrame();
-        writePicture(std::string(VOKRI_BUILD_DIR) + "/level1_" + name + ".png", readScreen());
+        writePicture(std::string(VOKRI_BUILD_DIR) + "/level1_" + name + ".png", screenWidth, screenHeight,
+                     readScreen());
         shares.push_back(skyShare());
     };
     for (const LevelInput& input : recording) {
@@ -564,7 +476,7 @@ TEST_F(LevelDrawing, HudShowsTheFiguresOfThePlay)
     skyScroll = 0;
     drawClearedFrame();
     const std::vector<uint32_t> shown = readScreen();
-    writePicture(std::string(VOKRI_BUILD_DIR) + "/hud.png", shown);
+    writePicture(std::string(VOKRI_BUILD_DIR) + "/hud.png", screenWidth, screenHeight, shown);
 
     // The ITEMS box's second row: the red letter in the first slot, the
     // green one in the second, the key in white in the third.
@@ -593,7 +505,7 @@ TEST_F(LevelDrawing, HudShowsTheFiguresOfThePlay)
     setMessage("RED" + std::string(12, ' '), "   " + std::string(" is released"), CHAR2COLOR('R'), 200);
     for (int i = 0; i < 13; i++) drawClearedFrame();
     const std::vector<uint32_t> popUp = readScreen();
-    writePicture(std::string(VOKRI_BUILD_DIR) + "/hud_popup.png", popUp);
+    writePicture(std::string(VOKRI_BUILD_DIR) + "/hud_popup.png", screenWidth, screenHeight, popUp);
     auto white = [](uint32_t rgb) { return (rgb >> 16 & 0xFF) > 230 && (rgb >> 8 & 0xFF) > 230 && (rgb & 0xFF) > 230; };
     EXPECT_GT(countWhere(popUp, 200, 170, 320, 210, red), 100);
     EXPECT_GT(countWhere(popUp, 300, 170, 460, 210, white), 200);
@@ -786,7 +698,8 @@ TEST_F(TextReadability, PopUpsReadOnEverySkyAndBlock)
                 },
                 bare, shown);
             if (message.colour == CHAR2COLOR('d')) {
-                writePicture(std::string(VOKRI_BUILD_DIR) + "/readable_" + backdrop.name + ".png", shown);
+                writePicture(std::string(VOKRI_BUILD_DIR) + "/readable_" + backdrop.name + ".png", screenWidth,
+                             screenHeight, shown);
             }
             for (const LetterMask& letters : layers) {
                 const TextContrast contrast = textContrast(shown, letters, 2);
@@ -845,7 +758,7 @@ TEST_F(LevelDrawing, LevelStartPanelReturnsOnceFadedIn)
     EXPECT_EQ(ZENT_FADEIN_COMPLETE(), 1);
     drawMessagePanel("LEVEL 1 START", player);
     const std::vector<uint32_t> shown = readScreen();
-    writePicture(std::string(VOKRI_BUILD_DIR) + "/level_start_panel.png", shown);
+    writePicture(std::string(VOKRI_BUILD_DIR) + "/level_start_panel.png", screenWidth, screenHeight, shown);
     auto lit = [](uint32_t rgb) { return rgb != 0; };
     EXPECT_GT(countWhere(shown, 200, 170, 440, 200, lit), 200);              // the text
     EXPECT_GT(countWhere(shown, 0, 0, screenWidth, 40, lit), 500);           // the HUD
@@ -865,7 +778,7 @@ TEST_F(LevelDrawing, HudAtTheLargestCountsStaysInItsColumns)
     drawMessagePanel("", player);
     currentLevel = savedLevel;
     const std::vector<uint32_t> shown = readScreen();
-    writePicture(std::string(VOKRI_BUILD_DIR) + "/hud_largest_counts.png", shown);
+    writePicture(std::string(VOKRI_BUILD_DIR) + "/hud_largest_counts.png", screenWidth, screenHeight, shown);
     auto lit = [](uint32_t rgb) { return rgb != 0; };
     EXPECT_EQ(countWhere(shown, screenWidth - 8, 0, screenWidth, 40, lit), 0);   // nothing runs off the right
     EXPECT_EQ(countWhere(shown, 0, 0, 8, 40, lit), 0);                           // nor off the left
@@ -881,7 +794,7 @@ TEST_F(LevelDrawing, LongPanelTextStaysOnTheScreen)
     drawMessagePanel(saveFailureMessage("No space left on device, and more words than one line of the panel can hold"),
                      player);
     const std::vector<uint32_t> shown = readScreen();
-    writePicture(std::string(VOKRI_BUILD_DIR) + "/long_panel_text.png", shown);
+    writePicture(std::string(VOKRI_BUILD_DIR) + "/long_panel_text.png", screenWidth, screenHeight, shown);
     auto lit = [](uint32_t rgb) { return rgb != 0; };
     EXPECT_EQ(countWhere(shown, 0, 60, 4, screenHeight, lit), 0);
     EXPECT_EQ(countWhere(shown, screenWidth - 4, 60, screenWidth, screenHeight, lit), 0);

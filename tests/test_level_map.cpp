@@ -583,8 +583,9 @@ TEST_F(LevelMap, FaceMergingAgainAfterCellsBecomeGround)
 // Items inside the back wall, as the rule reads: an item whose row is closed
 // on both sides by the wall or a block (the wall at least once), looking past
 // items and past a single gap that has an item beyond it; and a gap between
-// two such items. `at(column, row)` gives a cell's character.
-bool showsThrough(char ch) { return ch != 0 && std::string(".=*m+kKROYGBDP").find(ch) != std::string::npos; }
+// two such items. The start cells of the ball and the enemies count as items.
+// `at(column, row)` gives a cell's character.
+bool showsThrough(char ch) { return ch != 0 && std::string(".=*m+kKROYGBDPxesS").find(ch) != std::string::npos; }
 bool blankCell(char ch) { return cellOf(ch).texture == 0 && cellOf(ch).item == 0; }
 
 template <typename At>
@@ -648,7 +649,6 @@ TEST_F(LevelMap, ItemsInsideABackWallAreDrawnOverIt)
         {"'''\n.=.\n###\n", 2, 2, false},   // a ladder from a wall down to the floor
         {"'+'\n", 2, 1, true},              // a checkpoint shows the wall
         {"'k'\n", 2, 1, true},              // so does the door until the key opens it
-        {"'x'\n", 2, 1, false},             // the start is no item
     };
     for (const Case& c : cases) {
         loadPlain(c.text);
@@ -667,6 +667,56 @@ TEST_F(LevelMap, ItemsInsideABackWallAreDrawnOverIt)
     loadPlain("'''\n'.'\n%%%\n\n");
     EXPECT_EQ(levelMap[2][2].depth, 128);
     EXPECT_EQ(levelMap[2][1].depth, 128);
+}
+
+TEST_F(LevelMap, StartCellsInsideABackWallAreDrawnOverIt)
+{
+    // The ball's start and each enemy's start in a wall take the wall as an
+    // item in their place would; they stay empty cells to play.
+    struct Case {
+        const char* text;
+        int32_t column;
+        bool walled;
+    };
+    const Case cases[] = {
+        {"'x'\n", 2, true},
+        {"'e'\n", 2, true},
+        {"'s'\n", 2, true},
+        {"'S'\n", 2, true},
+        {"#''x'.'.'.'\n", 4, true},   // in a row of dots, as levels lay them
+        {"'.e.'\n", 3, true},         // between items
+        {"'x .'\n", 3, true},         // the gap between a start and a dot
+        {"'x  .'\n", 2, false},       // two gaps: an opening
+        {"x'''\n", 1, false},         // open where its line begins
+        {"#x#\n", 2, false},          // blocks without the wall
+    };
+    for (const Case& c : cases) {
+        loadPlain(c.text);
+        const TILE& cell = levelMap[c.column][1];
+        EXPECT_EQ(cell.faceBack, c.walled ? 15 : -1) << c.text;
+        EXPECT_EQ(cell.texture, c.walled ? tiles : 0) << c.text;
+        EXPECT_EQ(cell.solid, 0) << c.text;
+        EXPECT_EQ(cell.item, 0) << c.text;
+        EXPECT_EQ(cell.itemFrame, -1) << c.text;
+    }
+
+    // Play is as before: the ball starts on the ground below its start cell,
+    // which still marks the block under it; the enemies are where they start.
+    loadPlain("'''''\n'xse'\n%%%%%\n");
+    EXPECT_EQ(player.startX, 2 * 32);
+    EXPECT_EQ(player.startY, 3 * 32 - 16 - 1);
+    EXPECT_EQ(levelMap[2][3].faceTop, 2);
+    ASSERT_EQ(enemyCount, 2);
+    EXPECT_EQ(enemies[1].kind, 2);
+    EXPECT_EQ(enemies[1].x, 3 * 32);
+    EXPECT_EQ(enemies[2].kind, 1);
+    EXPECT_EQ(enemies[2].x, 4 * 32);
+    for (int32_t column = 2; column <= 4; column++) {
+        EXPECT_EQ(levelMap[column][2].faceBack, 15) << column;
+        // As deep as the wall beside it: the deep block below.
+        EXPECT_EQ(levelMap[column][2].depth, 128) << column;
+        EXPECT_EQ(levelMap[5][2].depth, 128);
+    }
 }
 
 // The loader as its rules read, cell by cell in reading order, on a map of

@@ -8,7 +8,6 @@
 #include <GL/gl.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "draw_support.h"
+#include "reference_picture.h"
 #include "engine/graphics/particles.h"
 #include "engine/graphics/primitives.h"
 #include "engine/graphics/sprites.h"
@@ -104,46 +104,6 @@ void drawScene()
     glFinish();
 }
 
-std::vector<uint32_t> readScene()
-{
-    std::vector<uint32_t> pixels(sceneWidth * sceneHeight);
-    flushQuadBatch();
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, sceneWidth, sceneHeight, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
-    std::vector<uint32_t> topFirst(pixels.size());
-    for (int y = 0; y < sceneHeight; y++) {
-        for (int x = 0; x < sceneWidth; x++) {
-            topFirst[y * sceneWidth + x] = pixels[(sceneHeight - 1 - y) * sceneWidth + x] | 0xFF000000u;
-        }
-    }
-    return topFirst;
-}
-
-bool writePicture(const std::string& path, const std::vector<uint32_t>& pixels)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = sceneWidth;
-    image.height = sceneHeight;
-    image.format = PNG_FORMAT_BGRA;
-    return png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr) != 0;
-}
-
-bool readPicture(const std::string& path, std::vector<uint32_t>& pixels)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    if (image.width != sceneWidth || image.height != sceneHeight) {
-        png_image_free(&image);
-        return false;
-    }
-    image.format = PNG_FORMAT_BGRA;
-    pixels.assign(sceneWidth * sceneHeight, 0);
-    return png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
-}
-
 class ReferenceScene : public ::testing::Test {
 protected:
     static inline SDL_Window* window = nullptr;
@@ -190,27 +150,8 @@ protected:
 TEST_F(ReferenceScene, MatchesTheReferencePicture)
 {
     drawScene();
-    const std::vector<uint32_t> drawn = readScene();
-    if (getenv("VOKRI_UPDATE_REFERENCE")) {
-        ASSERT_TRUE(writePicture(referencePath, drawn)) << referencePath;
-        GTEST_SKIP() << "wrote " << referencePath;
-    }
-    std::vector<uint32_t> reference;
-    ASSERT_TRUE(readPicture(referencePath, reference))
-        << referencePath << " is missing; VOKRI_UPDATE_REFERENCE=1 makes it";
-
-    // Small rounding differences between driver builds are allowed; a
-    // misplaced quad, a wrong blend or a missing glyph is not.
-    int differing = 0, largest = 0;
-    for (size_t i = 0; i < drawn.size(); i++) {
-        int worst = 0;
-        for (int shift : {0, 8, 16}) {
-            worst = std::max(worst, std::abs(int((drawn[i] >> shift) & 0xFF) - int((reference[i] >> shift) & 0xFF)));
-        }
-        largest = std::max(largest, worst);
-        differing += worst > 8;
-    }
-    const std::string failed = std::string(VOKRI_BUILD_DIR) + "/drawing_scene_failed.png";
-    if (differing > static_cast<int>(drawn.size() / 500)) writePicture(failed, drawn);
-    EXPECT_LE(differing, static_cast<int>(drawn.size() / 500)) << "largest difference " << largest << "; the picture drawn is " << failed;
+    const std::vector<uint32_t> drawn = readWindowPixels(sceneWidth, sceneHeight);
+    if (updatingReference(drawn, sceneWidth, sceneHeight, referencePath)) GTEST_SKIP() << "wrote " << referencePath;
+    expectLikeReference(drawn, sceneWidth, sceneHeight, referencePath,
+                        std::string(VOKRI_BUILD_DIR) + "/drawing_scene_failed.png");
 }

@@ -95,6 +95,22 @@ void endQuadPasses(int32_t passes, GLint wrapS, GLint wrapT)
     glPopMatrix();
 }
 
+// Sets the state of one stereo pass of a quad drawn outside the batch: the
+// eye's camera (the right eye's from the second pass on) and colour mask,
+// then the quad's colour, blend, texture, wrap modes and depth test.
+void setQuadPassState(int32_t passes, int32_t pass, const TEXTURE& slot, int32_t blend, uint32_t color, GLint wrapS,
+                      GLint wrapT, bool depthTest)
+{
+    if (pass == 1) ZENT_SET3DCOORDS(1);
+    setPassMask(passes, pass);
+    setColor(color);
+    glEnable(GL_TEXTURE_2D);
+    if (blend != engine.blendMode) ZENT_SETBLENDMODE(blend);
+    bindSlot(slot);
+    setWrapModes(wrapS, wrapT);
+    setDepthTest(depthTest);
+}
+
 // ------------------------------------------------------------- the batch
 //
 // Single-pass quads of ZENT_QUAD, ZENT_3DQUAD and ZENT_RENDER are queued here
@@ -701,14 +717,7 @@ void ZENT_QUAD(float x1, float y1, float x2, float y2, float z, int32_t texture,
     flushQuadBatch();
     beginQuadPasses(passes);
     for (int32_t pass = 0; pass < passes; pass++) {
-        if (pass == 1) ZENT_SET3DCOORDS(1);
-        setPassMask(passes, pass);
-        setColor(color);
-        glEnable(GL_TEXTURE_2D);
-        if (blend != engine.blendMode) ZENT_SETBLENDMODE(blend);
-        bindSlot(slot);
-        setWrapModes(wrapS, wrapT);
-        setDepthTest(depthTest != 0);
+        setQuadPassState(passes, pass, slot, blend, color, wrapS, wrapT, depthTest != 0);
         const float depth = quadPassDistance(passes) - z;
         if (pass == 0) {
             if (mirrorX) std::swap(x1, x2);
@@ -746,14 +755,7 @@ void ZENT_3DQUAD(float x1, float y1, float z1, float x2, float y2, float z2, flo
     flushQuadBatch();
     beginQuadPasses(passes);
     for (int32_t pass = 0; pass < passes; pass++) {
-        if (pass == 1) ZENT_SET3DCOORDS(1);
-        setPassMask(passes, pass);
-        setColor(color);
-        glEnable(GL_TEXTURE_2D);
-        if (blend != engine.blendMode) ZENT_SETBLENDMODE(blend);
-        bindSlot(slot);
-        setWrapModes(wrapS, wrapT);
-        setDepthTest(depthTest != 0);
+        setQuadPassState(passes, pass, slot, blend, color, wrapS, wrapT, depthTest != 0);
         const float shift = quadPassDistance(passes);
         if (pass == 0) {
             if (mirrorX) std::swap(cell.u0, cell.u1);

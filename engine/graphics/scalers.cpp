@@ -107,17 +107,6 @@ void replaceByScaled(Image*& image, void (*scale)(Image*&, Image*&))
     image = doubled;
 }
 
-inline uint32_t blendPixel(uint32_t d, uint32_t s, int32_t factor)
-{
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        int32_t dc = int32_t((d >> shift) & 0xFF);
-        int32_t sc = int32_t((s >> shift) & 0xFF);
-        out |= uint32_t(blendChannel(dc, sc, factor)) << shift;
-    }
-    return out;
-}
-
 // The blend at strength 127 on a whole word: each byte becomes
 // d + (s - d) / 2 truncated towards zero, that is the average of d and s
 // rounded towards d.

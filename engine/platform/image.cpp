@@ -30,17 +30,6 @@ bool overlap(const Image* source, const Image* target, int32_t x, int32_t y, Ove
     return true;
 }
 
-inline uint32_t blendPixel(uint32_t d, uint32_t s, int32_t factor)
-{
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        int32_t dc = int32_t((d >> shift) & 0xFF);
-        int32_t sc = int32_t((s >> shift) & 0xFF);
-        out |= uint32_t(blendChannel(dc, sc, factor)) << shift;
-    }
-    return out;
-}
-
 }  // namespace
 
 bool imageSizeAllowed(int64_t width, int64_t height)

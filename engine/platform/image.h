@@ -67,3 +67,16 @@ inline int32_t blendChannel(int32_t d, int32_t s, int32_t factor)
 {
     return d + (s - d) * factor / 256;
 }
+
+// The constant-alpha blend of a whole pixel, all four channels, with
+// factor = alpha + 1.
+inline uint32_t blendPixel(uint32_t d, uint32_t s, int32_t factor)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int32_t dc = int32_t((d >> shift) & 0xFF);
+        const int32_t sc = int32_t((s >> shift) & 0xFF);
+        out |= uint32_t(blendChannel(dc, sc, factor)) << shift;
+    }
+    return out;
+}
