@@ -47,9 +47,9 @@ T watched(const T& value)
 }
 
 // Waits (at most 20 seconds) until `done` holds.
-inline bool waitFor(const std::function<bool()>& done)
+inline bool waitFor(const std::function<bool()>& done, int32_t tries = 2000)
 {
-    for (int i = 0; i < 2000; i++) {
+    for (int32_t i = 0; i < tries; i++) {
         if (done()) return true;
         platformSleep(10);
     }

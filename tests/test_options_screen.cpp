@@ -68,11 +68,25 @@ protected:
     }
 };
 
-// Enter on a row of the Controls page: it then waits for a key.
 // Taps a key on the page once it takes keys, and waits for `seen`.
 bool tapOnPage(const std::string& key, const std::function<bool()>& seen)
 {
     return waitFor([] { return watched(optionPageReady) == 1; }) && tapFrames(key) && waitFor(seen);
+}
+
+// A key for a row that waits: held until the row has it, and pressed anew
+// if five seconds go by without it, as a press can go missing between a
+// busy X server and a game at a few frames a second; the row takes only the
+// first press that reaches it.
+bool bindKey(const std::string& key)
+{
+    for (int32_t attempt = 0; attempt < 4; attempt++) {
+        xdotool({"keydown", key});
+        const bool taken = waitFor([] { return watched(optionPageWaiting) == 0; }, 500);
+        xdotool({"keyup", key});
+        if (taken) return true;
+    }
+    return false;
 }
 
 // Enter on a row of the Controls page: it then waits for a key.
@@ -225,10 +239,10 @@ TEST_F(OptionsScreen, ARebindingSwapsATakenKeyAndTheBallRollsWithTheNewKey)
         if (!openPage(3)) return;
         // Left (row 1) gets "a".
         if (stage = 1; !toRow(1) || !startWaiting()) return;
-        if (stage = 2; !press("a", [] { return watched(optionPageWaiting) == 0; })) return;
+        if (stage = 2; !bindKey("a")) return;
         // Jump 1 (row 5) gets "l", which jump 4 had: jump 4 gets ",".
         if (stage = 3; !toRow(5) || !startWaiting()) return;
-        if (stage = 4; !press("l", [] { return watched(optionPageWaiting) == 0; })) return;
+        if (stage = 4; !bindKey("l")) return;
         // Escape while waiting keeps the key.
         if (stage = 5; !startWaiting()) return;
         if (stage = 6; !press("Escape", [] { return watched(optionPageWaiting) == 0; })) return;
@@ -275,7 +289,7 @@ TEST_F(OptionsScreen, TheCancelKeyCanBeBound)
         if (!openPage(3)) return;
         // Jump 1 (row 5) gets ".", which Jump 2 and Cancel have.
         if (stage = 1; !toRow(5) || !startWaiting()) return;
-        if (stage = 2; !press("period", [] { return watched(optionPageWaiting) == 0; })) return;
+        if (stage = 2; !bindKey("period")) return;
         if (stage = 3; leavePage() && leaveOptions()) stage = 4;
     });
     ASSERT_EQ(stage, 4);
