@@ -14,6 +14,10 @@
 //   keep a few hundred particles on the screen.
 // The busy view is measured twice: with the backdrop (sky and stars) in one
 // pass as the game draws it, and with its exact layers ("-exactbackdrop");
+// then in parts, each on a screen cleared every frame and held still: the
+// backdrop alone as the level draws it (behind the map's opaque faces), the
+// map's cells alone, and the two together, so that a frame's cost can be
+// told apart;
 // the PSNR of the one-pass picture against the exact one is printed for a
 // still frame of the busy view and of level 1's start with every colour
 // taken (the sky drawn), at every size.
@@ -47,7 +51,9 @@
 #include "engine/core/engine_state.h"
 #include "engine/core/frame_pacing.h"
 #include "engine/core/random.h"
+#include "engine/graphics/camera.h"
 #include "engine/graphics/particles.h"
+#include "engine/graphics/primitives.h"
 #include "engine/platform/window.h"
 #include "game/game_state.h"
 #include "game/level_loop.h"
@@ -152,9 +158,31 @@ void bareFrames(int frames)
 }
 
 struct Rates {
-    Rate start, busy, busyExact, bare;
+    Rate start, busy, busyExact, backdropOnly, mapOnly, backdropAndMap, bare;
     double psnrBusy = 0, psnrStart = 0;
 };
+
+// The rates in the order the child writes them to its parent.
+std::vector<Rate*> ratesInOrder(Rates& r)
+{
+    return {&r.start, &r.busy, &r.busyExact, &r.backdropOnly, &r.mapOnly, &r.backdropAndMap, &r.bare};
+}
+
+// Frames of the view the level is at with only the backdrop, only the map's
+// cells, or both, on a cleared screen: what each part of the frame costs.
+void partFrames(int frames, bool backdrop, bool map)
+{
+    const PLAYER& p = player;
+    for (int i = 0; i < frames; i++) {
+        ZENT_SYNC(0);
+        ZENT_CLS(0, 0, 0, 255);
+        ZENT_CAMERA(0, 0, 0, 0, 0, 0, 0);
+        if (backdrop) drawLevelBackground(p.camX, p.camY, p.state, p.tilt);
+        ZENT_CAMERA(0, 0, static_cast<float>(p.tilt), static_cast<float>(-3 * p.tilt), 0, 0, 0);
+        if (map) DRAWMAP(p.camX, p.camY);
+        ZENT_CAMERA(0, 0, 0, 0, 0, 0, 0);
+    }
+}
 
 // The backdrop drawn in one pass against the exact layers, on a still frame
 // of the view the level is at.
@@ -204,6 +232,9 @@ int measure(int width, int height, const std::vector<std::string>& levels, int f
     engine.exactBackdrop = 0;
     player.camX = busy.x;
     player.camY = busy.y;
+    rates.backdropOnly = framesPerSecond(frames, [](int, int count) { partFrames(count, true, false); });
+    rates.mapOnly = framesPerSecond(frames, [](int, int count) { partFrames(count, false, true); });
+    rates.backdropAndMap = framesPerSecond(frames, [](int, int count) { partFrames(count, true, true); });
     rates.psnrBusy = backdropPsnr(width, height);
     // Level 1 from its start with the sky drawn (every colour taken).
     prepareColouredLevel(std::string(VOKRI_GAME_DIR) + "/data/1.map");
@@ -211,8 +242,7 @@ int measure(int width, int height, const std::vector<std::string>& levels, int f
 
     bareFrames(frames / 10);
     rates.bare = framesPerSecond(frames, [](int, int count) { bareFrames(count); });
-    const Rate* all[4] = {&rates.start, &rates.busy, &rates.busyExact, &rates.bare};
-    for (const Rate* rate : all) dprintf(out, "%.1f %.1f %.3f ", rate->median, rate->best, rate->cpu);
+    for (const Rate* rate : ratesInOrder(rates)) dprintf(out, "%.1f %.1f %.3f ", rate->median, rate->best, rate->cpu);
     dprintf(out, "%.2f %.2f\n", rates.psnrBusy, rates.psnrStart);
     fflush(nullptr);
     _exit(0);
@@ -231,17 +261,25 @@ bool runSize(int width, int height, const std::vector<std::string>& levels, int 
         _exit(measure(width, height, levels, frames, channel[1]));
     }
     close(channel[1]);
-    char text[256] = {};
+    char text[1024] = {};
     ssize_t length = 0, got = 0;
     while ((got = read(channel[0], text + length, sizeof text - 1 - length)) > 0) length += got;
     close(channel[0]);
     int status = 0;
     waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-           sscanf(text, "%lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf", &rates.start.median,
-                  &rates.start.best, &rates.start.cpu, &rates.busy.median, &rates.busy.best, &rates.busy.cpu,
-                  &rates.busyExact.median, &rates.busyExact.best, &rates.busyExact.cpu, &rates.bare.median,
-                  &rates.bare.best, &rates.bare.cpu, &rates.psnrBusy, &rates.psnrStart) == 14;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+    // Three figures a rate, in the child's order, then the two PSNRs.
+    std::vector<double*> fields;
+    for (Rate* rate : ratesInOrder(rates)) fields.insert(fields.end(), {&rate->median, &rate->best, &rate->cpu});
+    fields.insert(fields.end(), {&rates.psnrBusy, &rates.psnrStart});
+    const char* at = text;
+    for (double* field : fields) {
+        char* end = nullptr;
+        *field = strtod(at, &end);
+        if (end == at) return false;
+        at = end;
+    }
+    return true;
 }
 
 }  // namespace
@@ -280,6 +318,9 @@ int main(int argc, char** argv)
         const std::pair<const char*, const Rate&> lines[] = {{"level1_start", rates.start},
                                                               {"busy_view", rates.busy},
                                                               {"busy_view_exact_backdrop", rates.busyExact},
+                                                              {"busy_view_backdrop_only", rates.backdropOnly},
+                                                              {"busy_view_map_only", rates.mapOnly},
+                                                              {"busy_view_backdrop_and_map", rates.backdropAndMap},
                                                               {"clear_and_swap", rates.bare}};
         for (const auto& [name, rate] : lines) {
             printf("%s_%dx%d: %.1f fps\n", name, width, height, rate.median);
