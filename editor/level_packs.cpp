@@ -11,6 +11,7 @@
 #include "engine/core/frame_pacing.h"
 #include "engine/core/player_files.h"
 #include "engine/graphics/camera.h"
+#include "engine/graphics/primitives.h"
 #include "engine/graphics/screen_capture.h"
 #include "engine/platform/window.h"
 #include "engine/screens/fades.h"
@@ -286,12 +287,18 @@ int32_t choosePack(std::vector<LevelPack>& packs, int32_t start)
     while (choice == 0) {
         ZENT_SYNC(0);
         ZENT_RESTOREFRAMEBUFFER();
+        // NOTE: the title's own menu, faded, is still in the picture behind:
+        // dimmed, so that the packs are read and not the title's items.
+        const float halfWidth = static_cast<float>(engine.virtualWidth) / 2;
+        const float halfHeight = static_cast<float>(engine.virtualHeight) / 2;
+        ZENT_BOX(-halfWidth, -halfHeight, halfWidth, halfHeight, 1, 0, 0, 0, 200, 0, 0, 0, 200, 0, 0, 0, 200, 0, 0, 0,
+                 200);
         if (scan.take(packs)) {
             items = packItems(packs);
             // The panel is measured again: a line grew or shrank.
             menuWidest = 0;
         }
-        choice = ZENT_MENUTASK(0, 20, items, -999, -999, 0, start);
+        choice = ZENT_MENUTASK(0, 20, items, -999, -999, -999, start);
         if (choice == 0) ZENT_DRAWMOUSE(0, 0);
     }
     ZENT_SYNCBUFFERS();
@@ -314,7 +321,7 @@ void runCustomLevels()
     for (;;) {
         std::vector<LevelPack> packs = readPacks(packsFolder());
         if (packs.empty()) {
-            ZENT_MENU(0, 0, "No level packs yet: make one in the level editor", "Back", 0);
+            ZENT_MENU(0, 0, "No level packs yet: make one in the level editor", "Back", -999);
             return;
         }
         const int32_t choice = choosePack(packs, start);
@@ -332,7 +339,7 @@ void runCustomLevels()
             const std::string why = pack.levels == 0 ? pack.name + " has no levels"
                                                      : "Level " + std::to_string(pack.failingLevel) + " of " +
                                                            pack.name + ": " + pack.firstError;
-            ZENT_MENU(0, 20, wrapped(why), "Back", 0);
+            ZENT_MENU(0, 20, wrapped(why), "Back", -999);
             continue;
         }
         levelSet.folder = pack.folder;
@@ -340,7 +347,7 @@ void runCustomLevels()
         levelSet.name = pack.name;
         SAVEDATA saved;
         const bool canContinue = readSaveData(saved);
-        const int32_t begin = canContinue ? ZENT_MENU(0, 0, pack.name, "New Game,Continue,Back", 0) : 1;
+        const int32_t begin = canContinue ? ZENT_MENU(0, 0, pack.name, "New Game,Continue,Back", -999) : 1;
         if (begin == 1 || begin == 2) {
             saveData.continueRequested = begin == 2 ? 1 : 0;
             playLevelSet();

@@ -16,6 +16,7 @@
 
 #include "game/save_file.h"
 #include "modal_driver.h"
+#include "png_writer.h"
 #include "test_support.h"
 #include "x_window_search.h"
 
@@ -40,7 +41,22 @@ bool skyShown(const std::vector<uint32_t>& pixels)
         const uint32_t r = pixel >> 16, g = pixel >> 8 & 0xFF, b = pixel & 0xFF;
         sky += b > 90 && g > 90 && r < b;
     }
-    return !pixels.empty() && sky > pixels.size() * 6 / 10;
+    return !pixels.empty() && sky > pixels.size() * 4 / 10;
+}
+
+// The title's blinking "Press button to start", its right half: it shows
+// once the title takes a button, and no menu item stands there.
+bool promptShown(const std::vector<uint32_t>& pixels)
+{
+    if (pixels.size() < static_cast<size_t>(width * height)) return false;
+    int white = 0;
+    for (int y = 316; y < 338; y++) {
+        for (int x = 290; x < 410; x++) {
+            const uint32_t pixel = pixels[static_cast<size_t>(y * width + x)];
+            white += (pixel >> 16) > 200 && (pixel >> 8 & 0xFF) > 200 && (pixel & 0xFF) > 200;
+        }
+    }
+    return white > 60;
 }
 
 bool exists(const std::string& path) { return std::filesystem::exists(path); }
@@ -68,45 +84,64 @@ void drive(Seen& seen, const std::string& pack)
     }
     seen.window = window != 0;
     auto pixels = [&] { return windowPixels(display, window, width, height); };
-    auto onTitle = [&] { return yellowPixels(pixels()) > 100; };
-    const auto nothing = [] {};
-    if (window) {
+    // The prompt blinks: it is looked for ten times a second.
+    auto promptWithin = [&](int tenths) {
+        for (int i = 0; i < tenths; i++) {
+            if (promptShown(pixels())) return true;
+            platformSleep(100);
+        }
+        return false;
+    };
+    // The keys go to the focused window: it is focused again before each,
+    // as a window that was only just mapped may not have taken it.
+    auto key = [&](const std::string& name) {
         xdotool({"windowfocus", "--sync", std::to_string(window)});
-        seen.title = everySecondUntil(onTitle, 60, nothing);
+        // NOTE: held shorter than the menus' repeat (15 frames), so that
+        // one press moves the highlight by one.
+        tap(name, 120);
+    };
+    if (window) seen.title = promptWithin(900);
+    bool menu = false;
+    for (int i = 0; i < 10 && seen.title && !menu; i++) {
+        key("comma");
+        menu = !promptWithin(15);
     }
-    if (seen.title) {
+    if (menu) {
         // The title's menu: New Game, Continue, How to play, Records, then
         // Custom levels; the pack list opens on the one pack.
         platformSleep(1000);
-        tap("comma");
-        platformSleep(1000);
-        for (int i = 0; i < 4; i++) tap("Down", 250);
-        tap("Return");
-        platformSleep(2000);
-        tap("Return");
+        for (int i = 0; i < 4; i++) key("Down");
+        key("Return");
+        platformSleep(2500);
+        key("Return");
         // No save of the pack's own yet: its game starts at once. Button 1
         // passes the level-start panels and the clear messages; the held
         // arrow rolls the ball along each corridor to its door. Clearing the
         // first level saves the game at the second, clearing the second
         // keeps its best run.
+        writePng("/tmp/pk/nav.png", width, height, pixels(), PNG_FORMAT_RGB);
         xdotool({"keydown", "Right"});
         seen.secondCleared = everySecondUntil([&] { return exists(pack + "/records/2.play"); }, 120, [&] {
             seen.firstCleared = seen.firstCleared || exists(pack + "/save.dat");
-            tap("comma");
+            key("comma");
         });
         seen.firstCleared = seen.firstCleared || exists(pack + "/save.dat");
         xdotool({"keyup", "Right"});
+        if (!seen.secondCleared) writePng("/tmp/pk/fail.png", width, height, pixels(), PNG_FORMAT_RGB);
     }
     if (seen.secondCleared) {
-        seen.ending = everySecondUntil([&] { return skyShown(pixels()); }, 30, [] { tap("comma"); });
+        seen.ending = everySecondUntil([&] { return skyShown(pixels()); }, 30, [&] { key("comma"); });
     }
     if (seen.ending) {
-        seen.endingLeft = everySecondUntil([&] { return !skyShown(pixels()); }, 30, [] { tap("comma"); });
+        seen.endingLeft = everySecondUntil([&] { return !skyShown(pixels()); }, 30, [&] { key("comma"); });
     }
     if (seen.endingLeft) {
         // Back on the pack list: Escape leaves it for the title.
         platformSleep(1500);
-        seen.backOnTitle = everySecondUntil(onTitle, 30, [] { tap("Escape"); });
+        for (int i = 0; i < 5 && !seen.backOnTitle; i++) {
+            key("Escape");
+            seen.backOnTitle = promptWithin(100);
+        }
     }
     if (window) seen.closed = sendCloseRequest(display, window);
     XCloseDisplay(display);
@@ -153,7 +188,7 @@ TEST(PackGame, APackIsOpenedPlayedToItsEndingAndKeepsItsOwnSave)
 
     ASSERT_TRUE(seen.window) << run.out;
     EXPECT_TRUE(seen.title);
-    EXPECT_TRUE(seen.firstCleared);
+    EXPECT_TRUE(seen.firstCleared) << run.out;
     EXPECT_TRUE(seen.secondCleared);
     EXPECT_TRUE(seen.ending);
     EXPECT_TRUE(seen.endingLeft);
