@@ -180,17 +180,13 @@ build_i386() {
 #       the level editor driven by mouse and key events, with its test play
 #       and proof; the level document under it is tested here by
 #       test_level_document
-#   test_pack_game
-#       a custom level pack played to its ending by keys in the game
-#       program's window; the pack list and its check are tested here by
-#       test_level_packs
 #   RecordedRun.PlayedByKeysReplaysToTheSameFrameInTheLevelToolkit
 #       a level played by keys in a window and its run watched by the tool;
 #       the recorded runs' headers, stretches and files are tested natively
 #       and here by the rest of test_records
 I386_EMULATED_SKIPPED_PROGRAMS=(test_menus test_menu_screens test_text_screens test_line_entry test_text_entry
   test_level_drawing test_colour_shapes test_primitives test_quad_batch test_window_end test_game_program test_fades
-  test_press_lengths test_options_screen test_screen_switch test_level_editor test_pack_game)
+  test_press_lengths test_options_screen test_screen_switch test_level_editor)
 I386_EMULATED_SKIPPED_TESTS=(LevelTool.WatchWritesTheGamesFrames
   LevelTool.WatchAtHalfSpeedDrawsTwiceTheFramesToTheSameDoorFrame LevelTool.SolverProgramWritesPlaysThatReplay
   LevelTool.ReachProofFindsUnreachableItemsAndTraps LevelTool.SolverFollowsTheWorldRoundThroughAMeantOpening package
