@@ -254,6 +254,7 @@ private:
 
     void run()
     {
+        quietThread = true;
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
             wake.wait(lock, [this] { return stopping || pending; });

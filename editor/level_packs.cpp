@@ -3,14 +3,23 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "editor/level_editor.h"
+#include "engine/core/engine_state.h"
 #include "engine/core/file_utils.h"
+#include "engine/core/frame_pacing.h"
 #include "engine/core/player_files.h"
+#include "engine/graphics/camera.h"
+#include "engine/graphics/primitives.h"
+#include "engine/graphics/screen_capture.h"
+#include "engine/platform/window.h"
 #include "engine/screens/fades.h"
 #include "engine/screens/menus.h"
+#include "game/assist.h"
 #include "game/front_end.h"
 #include "game/level_play.h"
+#include "game/level_run.h"
 #include "game/level_set.h"
 #include "game/save_file.h"
 #include "tools/levels/level_check.h"
@@ -41,11 +50,79 @@ std::string wrapped(const std::string& text)
     return out;
 }
 
+// A level's answers as last found, by its path without ".map": kept while
+// the game runs, so that a list shown again replays only what changed.
+enum class Proof { Unknown, None, Reached };
+struct CheckedLevel {
+    uint64_t checksum = 0;   // of the map's bytes and of its play
+    std::string error;       // the first error of the check; empty none
+    Proof proof = Proof::Unknown;
+};
+std::mutex checkedMutex;
+std::map<std::string, CheckedLevel> checkedLevels;
+
+std::string levelPath(const LevelPack& pack, int32_t level, const char* ending)
+{
+    return pack.folder + "/" + std::to_string(level) + ending;
+}
+
+// Checks the level at base + ".map" and, when `replay`, replays base +
+// ".play" on it. False when cancelled on the way.
+bool checkLevel(const std::string& base, bool replay, CheckedLevel& out, const std::atomic<bool>* cancel)
+{
+    out = CheckedLevel{};
+    std::string mapText, why;
+    if (!readLevelText(base + ".map", mapText, why)) {
+        out.error = "cannot read the level: " + why;
+        out.proof = Proof::None;
+        return true;
+    }
+    LevelPlay play;
+    const bool hasPlay = ZENT_FILEEXIST(base + ".play") && readLevelPlay(base + ".play", play, why);
+    // NOTE: the play counts as it reads back, so that a file written again
+    // with the same moves keeps its answer.
+    out.checksum = textChecksum(mapText + '\0' + (hasPlay ? formatLevelPlay(play) : std::string("no play")));
+    {
+        std::lock_guard<std::mutex> lock(checkedMutex);
+        const auto found = checkedLevels.find(base);
+        if (found != checkedLevels.end() && found->second.checksum == out.checksum &&
+            (found->second.proof != Proof::Unknown || !replay)) {
+            out = found->second;
+            return true;
+        }
+    }
+    for (const LevelFinding& finding : checkLevelText(mapText)) {
+        if (!finding.error) continue;
+        out.error = finding.text;
+        break;
+    }
+    if (!hasPlay) {
+        out.proof = Proof::None;
+    } else if (replay && out.error.empty()) {
+        // NOTE: a play may turn on helps of its own (a run's header); the
+        // player's own are put back after it.
+        const ASSISTOPTIONS own = assist;
+        const bool reached = replayPlay(base + ".map", play, nullptr, cancel).doorReached;
+        assist = own;
+        if (cancel && cancel->load()) return false;
+        out.proof = reached ? Proof::Reached : Proof::None;
+        // The map written again while it was replayed: its answer is not kept.
+        std::string now;
+        if (!readLevelText(base + ".map", now, why) || now != mapText) {
+            out.proof = Proof::None;
+            return true;
+        }
+    }
+    std::lock_guard<std::mutex> lock(checkedMutex);
+    checkedLevels[base] = out;
+    return true;
+}
+
 }  // namespace
 
 std::string packsFolder() { return playerFilePath("packs", PlayerFolder::data); }
 
-std::vector<LevelPack> listPacks(const std::string& folder)
+std::vector<LevelPack> readPacks(const std::string& folder)
 {
     std::vector<LevelPack> packs;
     std::error_code error;
@@ -66,30 +143,36 @@ std::vector<LevelPack> listPacks(const std::string& folder)
             if (!info.name.empty()) pack.name = info.name;
             pack.author = info.author;
         }
-        bool proven = true;
-        while (pack.levels < 9999) {
-            const std::string map = pack.folder + "/" + std::to_string(pack.levels + 1) + ".map";
-            if (!ZENT_FILEEXIST(map)) break;
-            pack.levels++;
-            if (pack.failingLevel == 0) {
-                for (const LevelFinding& finding : checkLevelFile(map)) {
-                    if (!finding.error) continue;
-                    pack.failingLevel = pack.levels;
-                    pack.firstError = finding.text;
-                    break;
-                }
-            }
-            if (proven) {
-                LevelPlay play;
-                std::string playError;
-                const std::string playPath = pack.folder + "/" + std::to_string(pack.levels) + ".play";
-                proven = ZENT_FILEEXIST(playPath) && readLevelPlay(playPath, play, playError) &&
-                         replayPlay(map, play).doorReached;
-            }
-        }
-        pack.proven = proven && pack.levels > 0 && pack.failingLevel == 0;
+        while (pack.levels < 9999 && ZENT_FILEEXIST(levelPath(pack, pack.levels + 1, ".map"))) pack.levels++;
         packs.push_back(pack);
     }
+    return packs;
+}
+
+bool checkPack(LevelPack& pack, const std::atomic<bool>* cancel)
+{
+    pack.checked = false;
+    pack.failingLevel = 0;
+    pack.firstError.clear();
+    bool proven = pack.levels > 0;
+    for (int32_t level = 1; level <= pack.levels; level++) {
+        CheckedLevel checked;
+        if (!checkLevel(levelPath(pack, level, ""), proven && pack.failingLevel == 0, checked, cancel)) return false;
+        if (pack.failingLevel == 0 && !checked.error.empty()) {
+            pack.failingLevel = level;
+            pack.firstError = checked.error;
+        }
+        proven = proven && checked.proof == Proof::Reached;
+    }
+    pack.proven = proven && pack.failingLevel == 0;
+    pack.checked = true;
+    return true;
+}
+
+std::vector<LevelPack> listPacks(const std::string& folder)
+{
+    std::vector<LevelPack> packs = readPacks(folder);
+    for (LevelPack& pack : packs) checkPack(pack);
     return packs;
 }
 
@@ -99,51 +182,174 @@ std::string packMenuLine(const LevelPack& pack)
     if (!pack.author.empty()) line += " by " + pack.author;
     if (pack.levels == 0) return line + ": no levels";
     line += ": " + std::to_string(pack.levels) + (pack.levels == 1 ? " level" : " levels");
+    if (!pack.checked) return line + ", checking...";
     if (pack.failingLevel != 0) return line + ", level " + std::to_string(pack.failingLevel) + ": " + pack.firstError;
     if (pack.proven) line += ", proven";
     return line;
 }
 
+PackScan::PackScan(std::vector<LevelPack> list) : packs(std::move(list))
+{
+    thread = std::thread([this] { run(); });
+}
+
+PackScan::~PackScan() { stop(); }
+
+void PackScan::stop()
+{
+    cancel = true;
+    if (thread.joinable()) thread.join();
+}
+
+bool PackScan::take(std::vector<LevelPack>& list)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!changed) return false;
+    changed = false;
+    list = packs;
+    return true;
+}
+
+bool PackScan::finished()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return done;
+}
+
+void PackScan::run()
+{
+    quietThread = true;
+    std::vector<LevelPack> own;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        own = packs;
+    }
+    for (size_t i = 0; i < own.size(); i++) {
+        if (!checkPack(own[i], &cancel)) break;
+        std::lock_guard<std::mutex> lock(mutex);
+        packs[i] = own[i];
+        changed = true;
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    done = true;
+}
+
+namespace {
+
+// The scan of the list on the screen, for the window's close button: the
+// program ends at once, and the scan must not run on under it.
+PackScan* shownScan = nullptr;
+void (*closeBeforeList)() = nullptr;
+
+void stopScanAndClose()
+{
+    if (shownScan) shownScan->stop();
+    if (closeBeforeList) closeBeforeList();
+}
+
+// The list's items: one line a pack, then "Back". The menu's items are split
+// at commas: none may stand in a line.
+StringList packItems(const std::vector<LevelPack>& packs)
+{
+    std::string items;
+    for (const LevelPack& pack : packs) {
+        std::string line = packMenuLine(pack);
+        std::replace(line.begin(), line.end(), ',', ';');
+        // Too long: the name gives way, so that what the pack is stays seen.
+        const size_t status = line.find(": ");
+        if (line.size() > maxMenuLine && status != std::string::npos && line.size() - status < maxMenuLine - 6) {
+            line = line.substr(0, maxMenuLine - (line.size() - status) - 3) + "..." + line.substr(status);
+        }
+        if (line.size() > maxMenuLine) line = line.substr(0, maxMenuLine - 3) + "...";
+        items += line + ",";
+    }
+    items += "Back";
+    StringList list;
+    STRING2ARRAY(items, ",", list, 0);
+    return list;
+}
+
+// The list while its packs are checked: shown at once, each line filled in
+// as its pack's check answers. Gives the pack chosen (from 1), or 0 for Back.
+int32_t choosePack(std::vector<LevelPack>& packs, int32_t start)
+{
+    PackScan scan(packs);
+    shownScan = &scan;
+    closeBeforeList = windowCloseHandler();
+    windowSetCloseHandler(stopScanAndClose);
+
+    ZENT_SYNCBUFFERS();
+    ZENT_SUSPENDCAMERA();
+    ZENT_STOREFRAMEBUFFER(0);
+    ZENT_WAITKEYRELEASE();
+    StringList items = packItems(packs);
+    int32_t choice = 0;
+    while (choice == 0) {
+        ZENT_SYNC(0);
+        ZENT_RESTOREFRAMEBUFFER();
+        // NOTE: the title's own menu, faded, is still in the picture behind:
+        // dimmed, so that the packs are read and not the title's items.
+        const float halfWidth = static_cast<float>(engine.virtualWidth) / 2;
+        const float halfHeight = static_cast<float>(engine.virtualHeight) / 2;
+        ZENT_BOX(-halfWidth, -halfHeight, halfWidth, halfHeight, 1, 0, 0, 0, 200, 0, 0, 0, 200, 0, 0, 0, 200, 0, 0, 0,
+                 200);
+        if (scan.take(packs)) {
+            items = packItems(packs);
+            // The panel is measured again: a line grew or shrank.
+            menuWidest = 0;
+        }
+        choice = ZENT_MENUTASK(0, 20, items, -999, -999, -999, start);
+        if (choice == 0) ZENT_DRAWMOUSE(0, 0);
+    }
+    ZENT_SYNCBUFFERS();
+    ZENT_RESTORECAMERA();
+
+    // NOTE: the scan runs the game's rules on the level state the chosen
+    // pack is about to use: it ends before anything else happens.
+    scan.stop();
+    windowSetCloseHandler(closeBeforeList);
+    shownScan = nullptr;
+    scan.take(packs);
+    return choice >= 1 && choice <= static_cast<int32_t>(packs.size()) ? choice : 0;
+}
+
+}  // namespace
+
 void runCustomLevels()
 {
+    int32_t start = 1;
     for (;;) {
-        const std::vector<LevelPack> packs = listPacks(packsFolder());
+        std::vector<LevelPack> packs = readPacks(packsFolder());
         if (packs.empty()) {
-            ZENT_MENU(0, 0, "No level packs yet: make one in the level editor", "Back", 0);
+            ZENT_MENU(0, 0, "No level packs yet: make one in the level editor", "Back", -999);
             return;
         }
-        // The menu's items are split at commas: none may stand in a line.
-        std::string items;
-        for (const LevelPack& pack : packs) {
-            std::string line = packMenuLine(pack);
-            std::replace(line.begin(), line.end(), ',', ';');
-            // Too long: the name gives way, so that what the pack is stays seen.
-            const size_t status = line.find(": ");
-            if (line.size() > maxMenuLine && status != std::string::npos && line.size() - status < maxMenuLine - 6) {
-                line = line.substr(0, maxMenuLine - (line.size() - status) - 3) + "..." + line.substr(status);
-            }
-            if (line.size() > maxMenuLine) line = line.substr(0, maxMenuLine - 3) + "...";
-            items += line + ",";
+        const int32_t choice = choosePack(packs, start);
+        if (choice == 0) return;
+        start = choice;
+        LevelPack& pack = packs[static_cast<size_t>(choice - 1)];
+        // Chosen before its check answered: it is checked now.
+        if (!pack.checked) {
+            quietThread = true;
+            checkPack(pack);
+            quietThread = false;
         }
-        items += "Back";
-        const int32_t choice = ZENT_MENU(0, 20, "", items, 0);
-        if (choice < 1 || choice > static_cast<int32_t>(packs.size())) return;
-        const LevelPack& pack = packs[static_cast<size_t>(choice - 1)];
         if (!pack.playable()) {
             // It cannot be started: the whole of why, over the list.
             const std::string why = pack.levels == 0 ? pack.name + " has no levels"
                                                      : "Level " + std::to_string(pack.failingLevel) + " of " +
                                                            pack.name + ": " + pack.firstError;
-            ZENT_MENU(0, 20, wrapped(why), "Back", 0);
+            ZENT_MENU(0, 20, wrapped(why), "Back", -999);
             continue;
         }
         levelSet.folder = pack.folder;
         levelSet.savePath = pack.folder + "/save.dat";
+        levelSet.name = pack.name;
         SAVEDATA saved;
         const bool canContinue = readSaveData(saved);
-        const int32_t start = canContinue ? ZENT_MENU(0, 0, pack.name, "New Game,Continue,Back", 0) : 1;
-        if (start == 1 || start == 2) {
-            saveData.continueRequested = start == 2 ? 1 : 0;
+        const int32_t begin = canContinue ? ZENT_MENU(0, 0, pack.name, "New Game,Continue,Back", -999) : 1;
+        if (begin == 1 || begin == 2) {
+            saveData.continueRequested = begin == 2 ? 1 : 0;
             playLevelSet();
         }
         levelSet = LevelSet{};

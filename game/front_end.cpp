@@ -34,6 +34,7 @@
 #include "game/hidden_modes.h"
 #include "game/how_to_play.h"
 #include "game/level_loop.h"
+#include "game/level_set.h"
 #include "game/media.h"
 #include "game/options_screen.h"
 #include "game/records_screen.h"
@@ -317,7 +318,8 @@ void drawEnding(int32_t u)
     for (size_t i = 0; i < greeting.size(); i++) {
         printCentred(0, -90 - rise, letterAt(greeting, i, greeting.size(), i), 1.25f, 1, colours[i % 7]);
     }
-    printCentred(0, -60 - rise, "All levels clear!", 0.5f, 1, white);
+    const std::string cleared = levelSet.name.empty() ? "All levels clear!" : levelSet.name + ": all levels clear!";
+    printCentred(0, -60 - rise, cleared, 0.5f, 1, white);
     printCentred(0, 60 - rise, "Thanks to you the universe is colorful again.", 0.5f, 1, white);
     ZENT_PRINT(0, 92 - rise, 0, moreGamesLine, 0.35f, 0.4f, 1, 1, white, -1, 0, 0);
 }

@@ -11,6 +11,7 @@
 struct LevelSet {
     std::string folder;     // the pack's folder of 1.map, 2.map...; empty: the campaign
     std::string savePath;   // the pack's own save; empty: the game's
+    std::string name;       // the pack's name, for its ending
 };
 extern LevelSet levelSet;
 

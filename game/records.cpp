@@ -10,9 +10,13 @@
 #include "engine/core/file_utils.h"
 #include "engine/core/log.h"
 #include "engine/core/player_files.h"
+#include "game/level_set.h"
 
 std::string recordsFolder()
 {
+    // NOTE: a pack's level 3 is not the campaign's: its best runs stay in
+    // the pack, where they cannot take the place of the campaign's.
+    if (!levelSet.folder.empty()) return levelSet.folder + "/records";
     return playerFilePath("records", PlayerFolder::data);
 }
 

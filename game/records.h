@@ -25,7 +25,8 @@ struct LevelRecord {
     LevelPlay run;
 };
 
-// The folder of the record files, and the file of a level's record.
+// The folder of the record files (a pack being played keeps its own), and
+// the file of a level's record.
 std::string recordsFolder();
 std::string recordFilePath(int32_t level, const std::string& folder = recordsFolder());
 

@@ -24,19 +24,6 @@ namespace {
 
 constexpr int width = 640, height = 400;
 
-// The window's pixels as 0xRRGGBB, top row first; empty when it cannot be read.
-std::vector<uint32_t> grab(Display* display, Window window)
-{
-    XImage* image = XGetImage(display, window, 0, 0, width, height, AllPlanes, ZPixmap);
-    if (!image) return {};
-    std::vector<uint32_t> pixels;
-    for (int y = 0; y < height; y++) {
-        for (int x = 0; x < width; x++) pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu);
-    }
-    XDestroyImage(image);
-    return pixels;
-}
-
 int litPixels(const std::vector<uint32_t>& pixels)
 {
     int lit = 0;
@@ -68,14 +55,6 @@ struct Watch {
     bool closeSent = false;
 };
 
-// Pixels of a strong yellow, as the first letter of the title.
-int yellowPixels(const std::vector<uint32_t>& pixels)
-{
-    int count = 0;
-    for (uint32_t pixel : pixels) count += (pixel >> 16) > 200 && (pixel >> 8 & 0xFF) > 200 && (pixel & 0xFF) < 60;
-    return count;
-}
-
 // The HUD's first title, "LEVEL", in the top left corner.
 bool hudShown(const std::vector<uint32_t>& pixels)
 {
@@ -100,13 +79,6 @@ void pressKey(const std::string& window, const std::string& key)
 // level-start panel, until the level fills the screen; rolls the ball to the
 // right with the arrow key until the view has moved, then asks the window to
 // close as its close button does.
-// Other tests open and close their windows on the same display at the same
-// time: a window that goes away while the tree is walked is no failure.
-int ignoreXErrors(Display*, XErrorEvent*)
-{
-    return 0;
-}
-
 void watchGame(Watch& watch)
 {
     XSetErrorHandler(ignoreXErrors);
@@ -123,7 +95,7 @@ void watchGame(Watch& watch)
         std::vector<uint32_t> start;
         for (int i = 0; i < 60; i++) {
             std::this_thread::sleep_for(std::chrono::milliseconds(900));
-            start = grab(display, window);
+            start = windowPixels(display, window, width, height);
             watch.titleSeen = watch.titleSeen || yellowPixels(start) > 100;
             // The level: a lit screen under the HUD (the title and its menu
             // have no HUD; the panels have one over a black screen).
@@ -142,7 +114,7 @@ void watchGame(Watch& watch)
         xdotool({"keydown", "--window", id, "Right"});
         for (int i = 0; i < 40 && watch.changedByKeys <= width * height / 10; i++) {
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
-            watch.changedByKeys = differingPixels(start, grab(display, window));
+            watch.changedByKeys = differingPixels(start, windowPixels(display, window, width, height));
         }
         xdotool({"keyup", "--window", id, "Right"});
 

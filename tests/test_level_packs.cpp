@@ -3,13 +3,17 @@
 // of garbage.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <string>
 
 #include "editor/level_packs.h"
 #include "game/level_play.h"
 #include "game/level_set.h"
 #include "game/media.h"
+#include "game/game_state.h"
+#include "game/records.h"
 #include "game/save_file.h"
 #include "test_support.h"
 #include "tools/levels/level_solver.h"
@@ -109,6 +113,77 @@ TEST_F(LevelPacks, ListsGoodEmptyFailingAndBadlyNamedPacks)
     EXPECT_TRUE(listPacks(folder + "/missing").empty());
 }
 
+// A pack of the good level with its proof, as the editor leaves it.
+void writeProvenPack(const std::string& pack)
+{
+    createFolder(pack);
+    writeFile(pack + "/1.map", goodLevel);
+    SolveOptions options;
+    options.seconds = 30;
+    const SolveResult solved = solveLevel(pack + "/1.map", options);
+    ASSERT_TRUE(solved.found) << solved.failure;
+    std::string error;
+    ASSERT_TRUE(writeLevelPlay(pack + "/1.play", solved.play, error)) << error;
+}
+
+TEST_F(LevelPacks, TheListShowsAtOnceAndItsScanFillsItIn)
+{
+    writeProvenPack(folder + "/a");
+    createFolder(folder + "/b");
+    writeFile(folder + "/b/1.map", "#####\n#xK #\n#####\n");
+
+    std::vector<LevelPack> packs = readPacks(folder);
+    ASSERT_EQ(packs.size(), 2u);
+    EXPECT_EQ(packMenuLine(packs[0]), "a: 1 level, checking...");
+    EXPECT_FALSE(packs[0].playable());
+
+    PackScan scan(packs);
+    while (!scan.finished()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(scan.take(packs));
+    EXPECT_EQ(packMenuLine(packs[0]), "a: 1 level, proven");
+    EXPECT_EQ(packMenuLine(packs[1]), "b: 1 level, level 1: no exit door \"k\": the level cannot be finished");
+    EXPECT_FALSE(scan.take(packs));   // nothing new since
+}
+
+TEST_F(LevelPacks, AnUnchangedLevelIsNotReplayedAgainAndAChangedOneIs)
+{
+    writeProvenPack(folder + "/a");
+    std::vector<LevelPack> packs = readPacks(folder);
+    ASSERT_TRUE(checkPack(packs[0]));
+    EXPECT_TRUE(packs[0].proven);
+
+    // A replay moves the ball: a check from what was kept leaves it where it is.
+    player.x = -12345;
+    ASSERT_TRUE(checkPack(packs[0]));
+    EXPECT_TRUE(packs[0].proven);
+    EXPECT_EQ(player.x, -12345);
+
+    // The door moved away from where the play ends: replayed, and no longer proven.
+    writeFile(folder + "/a/1.map", "############\n#x     K   #\n#         k#\n############\n");
+    ASSERT_TRUE(checkPack(packs[0]));
+    EXPECT_NE(player.x, -12345);
+    EXPECT_FALSE(packs[0].proven);
+}
+
+TEST_F(LevelPacks, AScanLeftEarlyStopsInTheMiddleOfALongReplay)
+{
+    // The longest play there may be, the ball pushed at a wall throughout.
+    createFolder(folder + "/long");
+    writeFile(folder + "/long/1.map", goodLevel);
+    std::string play;
+    for (int i = 0; i < 10; i++) play += "1000000 -1 0 -\n";
+    writeFile(folder + "/long/1.play", play);
+    std::vector<LevelPack> packs = readPacks(folder);
+
+    PackScan scan(packs);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    scan.stop();
+    EXPECT_TRUE(scan.finished());
+    EXPECT_LT(levelFrames, 10000000);
+    scan.take(packs);
+    EXPECT_FALSE(packs[0].checked);   // left unknown, not half-known
+}
+
 TEST_F(LevelPacks, APackPlaysFromItsFolderWithASaveOfItsOwn)
 {
     const std::string campaignSave = saveFilePath();
@@ -116,8 +191,10 @@ TEST_F(LevelPacks, APackPlaysFromItsFolderWithASaveOfItsOwn)
     levelSet.savePath = folder + "/pack/save.dat";
     EXPECT_EQ(levelSetFolder(), folder + "/pack");
     EXPECT_EQ(saveFilePath(), folder + "/pack/save.dat");
+    EXPECT_EQ(recordsFolder(), folder + "/pack/records");
     levelSet = LevelSet{};
     EXPECT_EQ(saveFilePath(), campaignSave);
+    EXPECT_NE(recordsFolder(), folder + "/pack/records");
 }
 
 }  // namespace

@@ -30,8 +30,6 @@ void xdotool(const std::vector<std::string>& args)
     runProgram(argv, {}, 20);
 }
 
-int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
-
 int windowWidthNow(Display* display, Window window)
 {
     XWindowAttributes attributes{};

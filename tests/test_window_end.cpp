@@ -94,8 +94,6 @@ int runScreenChild(int argc, char** argv)
     _exit(3);
 }
 
-int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
-
 // Waits (at most a minute: a loaded machine starts a child slowly) for the
 // game's window; `then` runs with the display and the window while they are
 // there. False when none came.

@@ -97,6 +97,7 @@ void ZENT_DELETESOUND(int32_t sound)
 
 void ZENT_PLAYSOUND(int32_t sound, int32_t left, int32_t right, int32_t channel, int32_t loops)
 {
+    if (quietThread) return;
     if (!sfxEnabled) {
         logDebug("Sound : Play : SFX is OFF!!!");
         return;

@@ -8,6 +8,7 @@ int32_t debugLog = 0;
 int32_t consoleLog = 0;
 FILE* logFile = nullptr;
 int32_t rumbleEnabled = 1;
+thread_local bool quietThread = false;
 int32_t playerCount = 4;
 int32_t engineEnded = 0;
 double startTime = 0;

@@ -115,6 +115,10 @@ extern int32_t debugLog;        // debug lines are written
 extern int32_t consoleLog;      // log lines are written
 extern FILE* logFile;           // console stream opened at program start, or null
 extern int32_t rumbleEnabled;
+// Set by a thread that runs the game's rules out of sight (a check of a
+// pack's plays, the editor's proof): the sounds and rumbles of what it
+// replays would reach the player all at once, and from the wrong thread.
+extern thread_local bool quietThread;
 extern int32_t playerCount;
 extern int32_t engineEnded;     // set by ZENT_END; the next ZENT_SYNC ends the program
 extern double startTime;

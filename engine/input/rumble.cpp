@@ -37,6 +37,7 @@ void unloadRumbleLibrary()
 
 void ZENT_TREMBLO(int32_t player, int32_t strong, int32_t weak, int32_t duration)
 {
+    if (quietThread) return;
     if (player < 1 || player > playerCount || player > maxPlayers) return;
     const PlayerInput& input = players[player];
     if (!rumbleProc || !rumbleEnabled || input.joystick == 0 || input.forceFeedback == 0) return;

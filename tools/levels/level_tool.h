@@ -6,6 +6,7 @@
 // program's exit status.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -64,8 +65,10 @@ struct BallPoint {
 
 // Replays a play on the level at `mapPath` (startPlayForTool, then one
 // updateLevelFrame a frame) until the door, a game over or its last frame.
-// `path`, when given, receives the ball's position after every frame.
-ReplayResult replayPlay(const std::string& mapPath, const LevelPlay& play, std::vector<BallPoint>* path = nullptr);
+// `path`, when given, receives the ball's position after every frame; a
+// `cancel` that turns true ends the replay where it is, without the door.
+ReplayResult replayPlay(const std::string& mapPath, const LevelPlay& play, std::vector<BallPoint>* path = nullptr,
+                        const std::atomic<bool>* cancel = nullptr);
 // The one-line report of a replay, without the file names.
 std::string describeReplay(const ReplayResult& result);
 // Frames as play time, "m:ss.hh" at 60 frames a second.

@@ -157,7 +157,8 @@ std::string playTime(int64_t frames)
     return text;
 }
 
-ReplayResult replayPlay(const std::string& mapPath, const LevelPlay& play, std::vector<BallPoint>* path)
+ReplayResult replayPlay(const std::string& mapPath, const LevelPlay& play, std::vector<BallPoint>* path,
+                        const std::atomic<bool>* cancel)
 {
     startPlayForTool(mapPath, play);
     const int32_t startLives = player.lives;
@@ -165,10 +166,11 @@ ReplayResult replayPlay(const std::string& mapPath, const LevelPlay& play, std::
     if (path) path->clear();
     for (const PlayStretch& stretch : play.stretches) {
         for (int32_t i = 0; i < stretch.frames && !exitReached && !gameOver; i++) {
+            if (cancel && (i & 255) == 0 && cancel->load()) break;
             updateLevelFrame(stretchInput(stretch, i));
             if (path) path->push_back({player.x, player.y});
         }
-        if (exitReached || gameOver) break;
+        if (exitReached || gameOver || (cancel && cancel->load())) break;
     }
     result.doorReached = exitReached != 0;
     result.gameOver = gameOver != 0 && !result.doorReached;
