@@ -458,7 +458,7 @@ void drawWay(const Layout& l, const std::vector<BallPoint>& way, uint32_t colour
         const BallPoint& a = way[i - 1];
         const BallPoint& b = way[i];
         if (std::fabs(a.x - b.x) > 64 || std::fabs(a.y - b.y) > 64) continue;
-        ZENT_LINE(x(a.x), -y(a.y), 0, x(b.x), -y(b.y), 0, 1, colour);
+        ZENT_LINE(x(a.x), y(a.y), 0, x(b.x), y(b.y), 0, 1, colour);
     }
     const float r = std::max(1.0f, cellPixels() / 3);
     box(x(way.back().x) - r, y(way.back().y) - r, x(way.back().x) + r, y(way.back().y) + r, endColour);
@@ -520,7 +520,7 @@ void drawMap(const Layout& l, bool dragging, int32_t fromColumn, int32_t fromRow
         else {
             const float cx1 = cellX(l, fromColumn + 0.5), cy1 = cellY(l, fromRow + 0.5);
             const float cx2 = cellX(l, editor.pointerColumn + 0.5), cy2 = cellY(l, editor.pointerRow + 0.5);
-            ZENT_LINE(cx1, -cy1, 0, cx2, -cy2, 0, 1, 0xFF60FF60u);
+            ZENT_LINE(cx1, cy1, 0, cx2, cy2, 0, 1, 0xFF60FF60u);
         }
     }
     if (editor.pointerColumn >= 0) {
