@@ -32,7 +32,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-mixer-2.0-0 libpng-dev zlib1g-dev libgl-dev libgl1-mesa-dri libvorbis-dev
   console-setup-linux ccache
-  libgtest-dev libgmock-dev xvfb xauth xdotool ffmpeg sox
+  libgtest-dev libgmock-dev xvfb xauth xdotool libxtst-dev ffmpeg sox
   clang-14 libclang-rt-14-dev
   file lintian desktop-file-utils appstream man-db passwd
 )

@@ -1,11 +1,13 @@
 // bench_level_editor.cpp -- the level editor on a 1000 x 1000 level at
 // 1280 x 800 on a virtual display of its own (Mesa's software renderer):
 // the frames a second while nothing happens, while the left button paints
-// across the map, and while the arrows scroll it, at the zooms 1x and 4x. The editor runs as a
-// player has it, without a frame limit; the pointer and keys come from
-// xdotool on another thread. Then the time one check of the whole level
-// takes, the work the editor keeps off the frame. Prints "name: value unit"
-// lines.
+// across the map, and while the arrows scroll it, at the zooms 1x and 4x. The
+// editor runs as a player has it, without a frame limit. The pointer and keys
+// come from another thread of this process through the X server's test
+// extension: the editor receives the same X events a mouse and a keyboard
+// give, and no program is started per move to take the processor the frames
+// need. Then the time one check of the whole level takes, the work the editor
+// keeps off the frame. Prints "name: value unit" lines.
 #include <unistd.h>
 
 #include <atomic>
@@ -27,14 +29,67 @@
 #include "game/media.h"
 #include "tests/private_display.h"
 
+// NOTE: after the game's headers: Xlib defines words such as None and
+// Status as macros, which the game's own names would collide with.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
 namespace {
 
-void xdotool(const std::vector<std::string>& args)
-{
-    std::string command = "xdotool";
-    for (const std::string& arg : args) command += " " + arg;
-    if (system(command.c_str()) != 0) fprintf(stderr, "bench_level_editor: %s failed\n", command.c_str());
-}
+// The pointer and keys of the benchmark's X display, sent as the server's
+// own input: on a connection of its own, as the editor's window has its own.
+class TestInput {
+public:
+    TestInput() : display(XOpenDisplay(nullptr)) {}
+    ~TestInput()
+    {
+        if (display) XCloseDisplay(display);
+    }
+    TestInput(const TestInput&) = delete;
+    TestInput& operator=(const TestInput&) = delete;
+
+    bool usable()
+    {
+        int event = 0, error = 0, major = 0, minor = 0;
+        return display && XTestQueryExtension(display, &event, &error, &major, &minor);
+    }
+    // The pointer to a point of the window, in the window's pixels.
+    void moveTo(Window window, int x, int y)
+    {
+        int rootX = 0, rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY, &child);
+        XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, CurrentTime);
+        XFlush(display);
+    }
+    void button(unsigned int number, bool down)
+    {
+        XTestFakeButtonEvent(display, number, down, CurrentTime);
+        XFlush(display);
+    }
+    void key(KeySym symbol, bool down)
+    {
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, symbol), down, CurrentTime);
+        XFlush(display);
+    }
+    // NOTE: held over a few frames: the editor reads the keys' states once a
+    // frame, and a key let go within the frame it went down is never seen.
+    void press(KeySym symbol)
+    {
+        key(symbol, true);
+        platformSleep(100);
+        key(symbol, false);
+    }
+
+private:
+    Display* display;
+};
+
+// NOTE: a mouse reports its moves 125 to 1000 times a second; one every
+// 4 milliseconds gives the editor a new cell to paint in every frame up to
+// 250 frames a second, as a steady drag does, without flooding the server.
+constexpr int32_t moveMilliseconds = 4;
 
 std::string bigLevel()
 {
@@ -92,6 +147,14 @@ int main()
     fwrite(text.data(), 1, text.size(), file);
     fclose(file);
 
+    TestInput input;
+    if (!input.usable()) {
+        fprintf(stderr, "bench_level_editor: the display has no test extension (XTEST) to drive the editor\n");
+        return 1;
+    }
+    int64_t moves = 0;
+    double paintMoves = 0;
+    std::vector<uint64_t> cellsPainted;
     struct Rates {
         Rate still, paint1, scroll1, paint4, scroll4;
     } rates;
@@ -103,39 +166,45 @@ int main()
         while (std::atomic_ref<const uint64_t>(editor.findingsRevision).load() != editor.document.revision()) {
             platformSleep(10);
         }
-        const std::string window = std::to_string(static_cast<uint32_t>(engine.windowXid));
+        const Window window = static_cast<Window>(static_cast<uint32_t>(engine.windowXid));
         auto paint = [&](double until) {
-            xdotool({"mousemove", "--window", window, "100", "100", "mousedown", "1"});
+            const uint64_t firstRevision = editor.document.revision();
+            input.moveTo(window, 100, 100);
+            input.button(1, true);
             for (int i = 0; wallSeconds() < until; i++) {
-                xdotool({"mousemove", "--window", window, std::to_string(100 + (i * 37) % 900),
-                         std::to_string(100 + (i * 53) % 500)});
+                input.moveTo(window, 100 + (i * 37) % 900, 100 + (i * 53) % 500);
+                moves++;
+                platformSleep(moveMilliseconds);
             }
-            xdotool({"mouseup", "1"});
+            input.button(1, false);
+            // The cells the drag changed: the pointer's events reached the editor.
+            cellsPainted.push_back(editor.document.revision() - firstRevision);
         };
         auto scroll = [&](double until) {
-            const char* keys[] = {"Right", "Down", "Left", "Up"};
+            const KeySym keys[] = {XK_Right, XK_Down, XK_Left, XK_Up};
             for (int i = 0; wallSeconds() < until; i++) {
-                xdotool({"keydown", keys[i % 4]});
+                input.key(keys[i % 4], true);
                 platformSleep(500);
-                xdotool({"keyup", keys[i % 4]});
+                input.key(keys[i % 4], false);
             }
         };
         rates.still = rate(3, [](double until) {
             while (wallSeconds() < until) platformSleep(10);
         });
         rates.paint1 = rate(4, paint);
+        paintMoves = static_cast<double>(moves) / 4;
         rates.scroll1 = rate(4, scroll);
-        xdotool({"key", "4"});
+        input.press(XK_4);
         rates.paint4 = rate(4, paint);
         rates.scroll4 = rate(4, scroll);
         // Out without saving.
         while (!ended) {
-            xdotool({"key", "Escape"});
+            input.press(XK_Escape);
             platformSleep(500);
             if (menuOpen == 1) {
-                xdotool({"key", "Down"});
+                input.press(XK_Down);
                 platformSleep(200);
-                xdotool({"key", "Return"});
+                input.press(XK_Return);
                 platformSleep(500);
             }
         }
@@ -157,6 +226,12 @@ int main()
         printf("editor_%s_1000x1000_1280x800: %.1f frames/s\n", name, r.framesPerSecond);
         printf("editor_%s_1000x1000_1280x800_cpu: %.2f ms/frame\n", name, r.milliseconds);
     }
+    for (size_t i = 0; i < cellsPainted.size(); i++) {
+        printf("editor_paint_%s_cells_changed: %llu cells\n", i == 0 ? "1x" : "4x",
+               static_cast<unsigned long long>(cellsPainted[i]));
+    }
+    printf("editor_paint_pointer_moves: %.0f moves/s (through XTEST from the benchmark's own process, one every %d ms)\n",
+           paintMoves, moveMilliseconds);
     printf("editor_check_1000x1000: %.1f ms (%zu findings)\n", 1000 * checkSeconds, findings);
     return 0;
 }
