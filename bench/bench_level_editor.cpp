@@ -167,24 +167,33 @@ int main()
             platformSleep(10);
         }
         const Window window = static_cast<Window>(static_cast<uint32_t>(engine.windowXid));
+        // The drag of the left button paints with the brush; the right
+        // button's clears: the 4x drag goes over cells the 1x drag has
+        // painted, and clearing them keeps every frame's drag a change.
+        unsigned int paintButton = 1;
         auto paint = [&](double until) {
             const uint64_t firstRevision = editor.document.revision();
             input.moveTo(window, 100, 100);
-            input.button(1, true);
+            input.button(paintButton, true);
             for (int i = 0; wallSeconds() < until; i++) {
                 input.moveTo(window, 100 + (i * 37) % 900, 100 + (i * 53) % 500);
                 moves++;
                 platformSleep(moveMilliseconds);
             }
-            input.button(1, false);
+            input.button(paintButton, false);
             // The cells the drag changed: the pointer's events reached the editor.
             cellsPainted.push_back(editor.document.revision() - firstRevision);
         };
+        // NOTE: the way back (left, up) is held a little shorter than the way
+        // out, so that the view ends right of and below where it began
+        // whatever the frame rate: a view pushed against the level's top left
+        // corner would leave the next drag's first point off the level, and a
+        // press off the level paints nothing.
         auto scroll = [&](double until) {
             const KeySym keys[] = {XK_Right, XK_Down, XK_Left, XK_Up};
             for (int i = 0; wallSeconds() < until; i++) {
                 input.key(keys[i % 4], true);
-                platformSleep(500);
+                platformSleep(i % 4 < 2 ? 500 : 400);
                 input.key(keys[i % 4], false);
             }
         };
@@ -195,6 +204,7 @@ int main()
         paintMoves = static_cast<double>(moves) / 4;
         rates.scroll1 = rate(4, scroll);
         input.press(XK_4);
+        paintButton = 3;
         rates.paint4 = rate(4, paint);
         rates.scroll4 = rate(4, scroll);
         // Out without saving.
