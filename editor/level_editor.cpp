@@ -780,19 +780,23 @@ void runLevelEditor(const std::string& path, int32_t columns, int32_t rows)
 {
     editor = EditorState{};
     editor.path = path;
+    // NOTE: the first note tells a newcomer the keys that are not on the
+    // screen; the whole path is in the note of each save.
+    const std::string fileName = path.substr(path.find_last_of('/') + 1);
+    const char* const keysHint = ": Ctrl+S saves, T plays it, P proves it, Escape leaves";
     std::string text, error;
     if (readLevelText(path, text, error)) {
         editor.document = LevelDocument::fromText(text);
-        editor.note = "Opened " + path;
+        editor.note = "Opened " + fileName + keysHint;
     } else if (std::error_code failed; ZENT_FILEEXIST(path) &&
                (std::filesystem::file_size(path, failed) != 0 || failed)) {
         // NOTE: a file that is there but cannot be read as a level is not
         // opened: saving a new level over it would lose what it holds.
-        ZENT_MENU(0, 0, "Could not open " + path.substr(path.find_last_of('/') + 1) + ": " + error, "Back", 0);
+        ZENT_MENU(0, 0, "Could not open " + fileName + ": " + error, "Back", 0);
         return;
     } else {
         editor.document = ZENT_FILEEXIST(path) ? LevelDocument() : LevelDocument::blank(columns, rows);
-        editor.note = "New level " + path;
+        editor.note = "New level " + fileName + keysHint;
         // A new level counts as changed until it is saved.
         editor.document.markModified();
     }
