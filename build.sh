@@ -184,13 +184,18 @@ build_i386() {
 #       a level played by keys in a window and its run watched by the tool;
 #       the recorded runs' headers, stretches and files are tested natively
 #       and here by the rest of test_records
+#   PackGame.PlayedFromTheTitleToItsEndingWithASaveOfItsOwn
+#       a custom level pack played by keys in a window from the title menu
+#       to its ending; the pack list, its check and the pack's own save and
+#       records folders are tested here by the rest of test_level_packs
 I386_EMULATED_SKIPPED_PROGRAMS=(test_menus test_menu_screens test_text_screens test_line_entry test_text_entry
   test_level_drawing test_colour_shapes test_primitives test_quad_batch test_window_end test_game_program test_fades
   test_press_lengths test_options_screen test_screen_switch test_level_editor)
 I386_EMULATED_SKIPPED_TESTS=(LevelTool.WatchWritesTheGamesFrames
   LevelTool.WatchAtHalfSpeedDrawsTwiceTheFramesToTheSameDoorFrame LevelTool.SolverProgramWritesPlaysThatReplay
   LevelTool.ReachProofFindsUnreachableItemsAndTraps LevelTool.SolverFollowsTheWorldRoundThroughAMeantOpening package
-  Desktop.BackgroundRunnersWorkOnTheirOwnCopies RecordedRun.PlayedByKeysReplaysToTheSameFrameInTheLevelToolkit)
+  Desktop.BackgroundRunnersWorkOnTheirOwnCopies RecordedRun.PlayedByKeysReplaysToTheSameFrameInTheLevelToolkit
+  PackGame.PlayedFromTheTitleToItsEndingWithASaveOfItsOwn)
 # The reach proofs of the levels (label reach) run in the 64-bit build only:
 # they prove a property of the level files, the same on every build, and their
 # search is bounded in processor time, which a slower build would spend before

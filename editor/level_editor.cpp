@@ -16,6 +16,7 @@
 #include <mutex>
 #include <thread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "editor/level_check_worker.h"
@@ -23,6 +24,7 @@
 #include "engine/core/engine_state.h"
 #include "engine/core/file_utils.h"
 #include "engine/core/frame_pacing.h"
+#include "engine/core/log.h"
 #include "engine/core/player_files.h"
 #include "engine/graphics/primitives.h"
 #include "engine/graphics/quads.h"
@@ -36,6 +38,7 @@
 #include "game/level_map.h"
 #include "game/level_play.h"
 #include "game/media.h"
+#include "game/screen_text.h"
 #include "tools/levels/level_solver.h"
 
 EditorState editor;
@@ -777,19 +780,23 @@ void runLevelEditor(const std::string& path, int32_t columns, int32_t rows)
 {
     editor = EditorState{};
     editor.path = path;
+    // NOTE: the first note tells a newcomer the keys that are not on the
+    // screen; the whole path is in the note of each save.
+    const std::string fileName = path.substr(path.find_last_of('/') + 1);
+    const char* const keysHint = ": Ctrl+S saves, T plays it, P proves it, Escape leaves";
     std::string text, error;
     if (readLevelText(path, text, error)) {
         editor.document = LevelDocument::fromText(text);
-        editor.note = "Opened " + path;
+        editor.note = "Opened " + fileName + keysHint;
     } else if (std::error_code failed; ZENT_FILEEXIST(path) &&
                (std::filesystem::file_size(path, failed) != 0 || failed)) {
         // NOTE: a file that is there but cannot be read as a level is not
         // opened: saving a new level over it would lose what it holds.
-        ZENT_MENU(0, 0, "Could not open " + path.substr(path.find_last_of('/') + 1) + ": " + error, "Back", 0);
+        ZENT_MENU(0, 0, "Could not open " + fileName + ": " + error, "Back", 0);
         return;
     } else {
         editor.document = ZENT_FILEEXIST(path) ? LevelDocument() : LevelDocument::blank(columns, rows);
-        editor.note = "New level " + path;
+        editor.note = "New level " + fileName + keysHint;
         // A new level counts as changed until it is saved.
         editor.document.markModified();
     }
@@ -1030,6 +1037,25 @@ void runLevelEditor(const std::string& path, int32_t columns, int32_t rows)
 
 std::string ownPackFolder() { return packsFolder() + "/my-levels"; }
 
+bool prepareOwnPack(std::string& reason)
+{
+    const std::string folder = ownPackFolder();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        reason = error.message();
+        return false;
+    }
+    // NOTE: a name file the player wrote, or anything else standing at its
+    // name, is theirs: only a missing one is written.
+    const std::string nameFile = folder + "/" + packInfoFile;
+    struct stat info {};
+    if (lstat(nameFile.c_str(), &info) == 0) return true;
+    if (writeFileAtomically(nameFile, std::string("name=") + ownPackName + "\n")) return true;
+    reason = fileErrorText(errno);
+    return false;
+}
+
 void runLevelEditorMenu()
 {
     const std::string folder = ownPackFolder();
@@ -1048,11 +1074,17 @@ void runLevelEditorMenu()
         runLevelEditor(levels[levels.size() - shown + static_cast<size_t>(choice - 2)]);
         return;
     }
+    // The pickers stand alone on the screen: the menu they were chosen from
+    // is gone, not left faded behind them.
+    blackScreen();
     const int32_t columns = ZENT_NUMBERMENU(0, 0, "COLUMNS", 8, maxDocumentSide - 1, 40);
     if (columns < 8) return;
+    blackScreen();
     const int32_t rows = ZENT_NUMBERMENU(0, 0, "ROWS", 6, maxDocumentSide - 1, 20);
     if (rows < 6) return;
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
+    // A folder or name file that cannot be made still leaves the editor
+    // usable: its save then says why it fails.
+    std::string reason;
+    if (!prepareOwnPack(reason)) logLine("Editor : the pack " + ownPackFolder() + " could not be made: " + reason);
     runLevelEditor(folder + "/" + std::to_string(levels.size() + 1) + ".map", columns, rows);
 }

@@ -89,3 +89,9 @@ void runLevelEditorMenu();
 // The folder of the pack the editor saves new levels into: "packs/my-levels"
 // in the player's data folder.
 std::string ownPackFolder();
+// The name the editor's own pack shows in the list of packs.
+constexpr const char* ownPackName = "My levels";
+// Makes the editor's own pack folder, with a name file giving ownPackName
+// when it has none (one that is there is never written over). False with the
+// system's reason when either cannot be made.
+bool prepareOwnPack(std::string& reason);

@@ -11,8 +11,6 @@
 #include "engine/core/frame_pacing.h"
 #include "engine/core/player_files.h"
 #include "engine/graphics/camera.h"
-#include "engine/graphics/primitives.h"
-#include "engine/graphics/screen_capture.h"
 #include "engine/platform/window.h"
 #include "engine/screens/fades.h"
 #include "engine/screens/menus.h"
@@ -22,6 +20,7 @@
 #include "game/level_run.h"
 #include "game/level_set.h"
 #include "game/save_file.h"
+#include "game/screen_text.h"
 #include "tools/levels/level_check.h"
 #include "tools/levels/level_tool.h"
 
@@ -280,26 +279,24 @@ int32_t choosePack(std::vector<LevelPack>& packs, int32_t start)
 
     ZENT_SYNCBUFFERS();
     ZENT_SUSPENDCAMERA();
-    ZENT_STOREFRAMEBUFFER(0);
     ZENT_WAITKEYRELEASE();
     StringList items = packItems(packs);
     int32_t choice = 0;
     while (choice == 0) {
         ZENT_SYNC(0);
-        ZENT_RESTOREFRAMEBUFFER();
-        // NOTE: the title's own menu, faded, is still in the picture behind:
-        // dimmed, so that the packs are read and not the title's items.
-        const float halfWidth = static_cast<float>(engine.virtualWidth) / 2;
-        const float halfHeight = static_cast<float>(engine.virtualHeight) / 2;
-        ZENT_BOX(-halfWidth, -halfHeight, halfWidth, halfHeight, 1, 0, 0, 0, 200, 0, 0, 0, 200, 0, 0, 0, 200, 0, 0, 0,
-                 200);
+        // NOTE: the title's own menu is still in the picture behind, its
+        // items where the packs' lines stand: the list has the screen alone.
+        blackScreen();
         if (scan.take(packs)) {
             items = packItems(packs);
             // The panel is measured again: a line grew or shrank.
             menuWidest = 0;
         }
         choice = ZENT_MENUTASK(0, 20, items, -999, -999, -999, start);
-        if (choice == 0) ZENT_DRAWMOUSE(0, 0);
+        if (choice == 0) {
+            drawMenuTitle(menuTitleBox(20, static_cast<int32_t>(items.size()), 1), menuColour, "CUSTOM LEVELS");
+            ZENT_DRAWMOUSE(0, 0);
+        }
     }
     ZENT_SYNCBUFFERS();
     ZENT_RESTORECAMERA();

@@ -43,6 +43,8 @@
 
 const char* const gameTitle = "VOKRI - a game by the vokri developers";
 
+int32_t endingOpen = 0;
+
 namespace {
 
 constexpr uint32_t white = 0xFFFFFFFFu;
@@ -115,8 +117,8 @@ void showCredits()
     ZENT_FADEOUT(0);
 }
 
-// The title screen until a new game or a continued one is chosen
-// (continueRequested set accordingly); "Quit" ends the program here.
+}  // namespace
+
 void runTitle()
 {
     const bool saveFileFound = readSaveData(saveData);
@@ -185,6 +187,8 @@ void runTitle()
     }
 }
 
+namespace {
+
 // The level select of the hidden mode: false when the player backs out to
 // the title.
 bool selectLevel()
@@ -205,6 +209,7 @@ void runEnding()
 {
     startMusic(titleMusic);
     ZENT_FADEIN(0, 1);
+    endingOpen = 1;
     int32_t u = 200;
     for (;;) {
         if (u > 0) u -= 5;
@@ -212,6 +217,7 @@ void runEnding()
         ZENT_SYNC(0);
         if (ZENT_FADEIN_COMPLETE() && ZENT_BUTTON(1, -1) != 0) break;
     }
+    endingOpen = 0;
     ZENT_FADEOUT(0);
     ZENT_STOPMUSIC();
 }
@@ -300,6 +306,11 @@ void drawTitle(int32_t t, int32_t u, bool showPrompt)
     }
 }
 
+std::string endingClearedLine()
+{
+    return levelSet.name.empty() ? "All levels clear!" : levelSet.name + ": all levels clear!";
+}
+
 void drawEnding(int32_t u)
 {
     const float halfWidth = static_cast<float>(engine.virtualWidth) / 2;
@@ -318,8 +329,7 @@ void drawEnding(int32_t u)
     for (size_t i = 0; i < greeting.size(); i++) {
         printCentred(0, -90 - rise, letterAt(greeting, i, greeting.size(), i), 1.25f, 1, colours[i % 7]);
     }
-    const std::string cleared = levelSet.name.empty() ? "All levels clear!" : levelSet.name + ": all levels clear!";
-    printCentred(0, -60 - rise, cleared, 0.5f, 1, white);
+    printCentred(0, -60 - rise, endingClearedLine(), 0.5f, 1, white);
     printCentred(0, 60 - rise, "Thanks to you the universe is colorful again.", 0.5f, 1, white);
     ZENT_PRINT(0, 92 - rise, 0, moreGamesLine, 0.35f, 0.4f, 1, 1, white, -1, 0, 0);
 }

@@ -14,6 +14,11 @@ extern const char* const gameTitle;
 // button).
 int runGame();
 
+// The title screen until a new game or a continued one is chosen
+// (saveData.continueRequested set accordingly), with the screens its menu
+// opens in between; "Quit" ends the program here.
+void runTitle();
+
 // The version line of the title: "v1.0." and the build date as
 // year.month.day.
 std::string titleVersion();
@@ -49,3 +54,7 @@ int runScreenAlone(void (*screen)());
 void drawTitle(int32_t t, int32_t u, bool showPrompt);
 // One frame of the ending picture, the pictures sliding up by u.
 void drawEnding(int32_t u);
+// The ending's line under its greeting: a pack's ending names the pack.
+std::string endingClearedLine();
+// 1 while the ending shows and waits for a button.
+extern int32_t endingOpen;

@@ -80,13 +80,6 @@ std::string itemText(const StringList& items, int32_t index)
     return index >= 1 && index < static_cast<int32_t>(items.size()) ? items[static_cast<size_t>(index)] : "";
 }
 
-void drawTitle(const MenuBox& box, int32_t style, const std::string& title)
-{
-    ZENT_DRAWBORDER(box.left, box.top, box.right, box.bottom, style, 0, 1);
-    ZENT_PRINT((box.left + box.right) / 2.0f, static_cast<float>(box.top + 10), 0, title, 0.8f, 0.9f, 1, 1,
-               0xFFFFFFFFu, -1, 0, 0);
-}
-
 int32_t countOf(const std::string& text, const std::string& part)
 {
     int32_t count = 0;
@@ -379,6 +372,13 @@ int32_t ZENT_MENUTASK(int32_t x, int32_t y, const StringList& items, int32_t sel
     return result;
 }
 
+void drawMenuTitle(const MenuBox& box, int32_t style, const std::string& title)
+{
+    ZENT_DRAWBORDER(box.left, box.top, box.right, box.bottom, style, 0, 1);
+    ZENT_PRINT((box.left + box.right) / 2.0f, static_cast<float>(box.top + 10), 0, title, 0.8f, 0.9f, 1, 1,
+               0xFFFFFFFFu, -1, 0, 0);
+}
+
 int32_t ZENT_MENU(int32_t x, int32_t y, const std::string& title, const std::string& items, int32_t style)
 {
     if (style == -999) style = menuColour;
@@ -408,7 +408,7 @@ int32_t ZENT_MENU(int32_t x, int32_t y, const std::string& title, const std::str
         ZENT_RESTOREFRAMEBUFFER();
         result = ZENT_MENUTASK(x, y, list, -999, -999, style, start);
         if (result == 0) {
-            if (!title.empty()) drawTitle(titleBox, style, title);
+            if (!title.empty()) drawMenuTitle(titleBox, style, title);
             ZENT_DRAWMOUSE(0, 0);
         }
     } while (result == 0);
@@ -483,7 +483,7 @@ int32_t ZENT_NUMBERMENU(int32_t x, int32_t y, const std::string& title, int32_t 
             }
         }
 
-        if (!title.empty()) drawTitle(titleBox, menuColour, title);
+        if (!title.empty()) drawMenuTitle(titleBox, menuColour, title);
         if (cancelled || chosen) break;
     }
 

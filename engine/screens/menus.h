@@ -72,6 +72,9 @@ MenuBox menuListBox(int32_t x, int32_t y, int32_t n, int32_t widest, float appea
 MenuBox menuTitleBox(int32_t y, int32_t n, int32_t lines);
 // ZENT_NUMBERMENU's title panel.
 MenuBox numberTitleBox(int32_t y);
+// A menu's title in its panel, as ZENT_MENU draws it, for screens that run
+// their list themselves (ZENT_MENUTASK).
+void drawMenuTitle(const MenuBox& box, int32_t style, const std::string& title);
 // The row under the pointer (py downwards), 0 when it is over none.
 int32_t menuRowAt(int32_t pointerX, int32_t py, const MenuBox& box, int32_t n);
 // The number picker's zone under the pointer: 1 the step down arrow, 2 the
