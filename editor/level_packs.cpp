@@ -318,6 +318,8 @@ void runCustomLevels()
     for (;;) {
         std::vector<LevelPack> packs = readPacks(packsFolder());
         if (packs.empty()) {
+            // Alone on the screen, as the list it stands for would be.
+            blackScreen();
             ZENT_MENU(0, 0, "No level packs yet: make one in the level editor", "Back", -999);
             return;
         }
