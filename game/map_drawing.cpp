@@ -227,8 +227,6 @@ struct WallLayer {
     // The cells drawn into it, columns and rows counted without wrapping.
     int64_t firstColumn = 0, firstRow = 0, columns = 0, rows = 0;
     std::vector<BackFace> faces;
-    // The rounded camera of the last frame it was asked for.
-    int32_t lastX = 0, lastY = 0;
     // Shown this frame at this camera: DRAWMAP leaves out its faces.
     bool shown = false;
     double shownX = 0, shownY = 0;
@@ -246,8 +244,10 @@ struct WallLayer {
 };
 
 WallLayer wallLayer;
-// Pixels the picture reaches past the screen on every side.
+// Pixels the picture reaches past the screen on every side, and the side of
+// the screen's blocks the sky is drawn in.
 constexpr int32_t wallLayerMargin = 128;
+constexpr int32_t skyBlock = 64;
 
 // The view's cells as DRAWMAP visits them, with their unwrapped column and
 // row (the camera's cell plus the step).
@@ -358,8 +358,9 @@ void drawBackground(double camX, double camY, int32_t playerState)
     // software renderer costs as much as everything else of the frame; in
     // one pass (the stars added as the sky is drawn) the pixels are touched
     // once instead of twice, with the same picture to a step of rounding.
-    if (!backdropLayers(camX, camY, sky, stars)) return;
-    if (engine.exactBackdrop != 0 || !drawLayeredQuads(sky, stars)) drawBackdropQuads(sky, stars);
+    if (backdropLayers(camX, camY, sky, stars) && (engine.exactBackdrop != 0 || !drawLayeredQuads(sky, stars))) {
+        drawBackdropQuads(sky, stars);
+    }
     skyScroll = advanceSkyScroll(skyScroll, playerState);
 }
 
@@ -414,9 +415,9 @@ bool wallLayerFits(double camX, double camY, float plane)
     const WallLayer& wall = wallLayer;
     if (!wall.built || wall.planeZ != plane || !offscreenLayerCurrent(wall.picture)) return false;
     const OffscreenLayer& picture = wall.picture;
-    const double shiftX = roundToInt(camX) - wall.cameraX, shiftY = roundToInt(camY) - wall.cameraY;
-    if (!offscreenLayerAligned(picture, shiftX, shiftY) || std::fabs(shiftX * picture.scale) > picture.margin ||
-        std::fabs(shiftY * picture.scale) > picture.margin) {
+    const double reach = picture.margin - 1;
+    if (std::fabs((roundToInt(camX) - wall.cameraX) * picture.scale) > reach ||
+        std::fabs((roundToInt(camY) - wall.cameraY) * picture.scale) > reach) {
         return false;
     }
     bool same = true;
@@ -476,15 +477,7 @@ bool drawWithWallLayer(double camX, double camY, int32_t playerState)
     ZENT_CAMERA(0, 0, 0, 0, 0, 0, 0);
     const float plane = wallPlane(camX, camY);
     if (plane == 0) return false;
-    // NOTE: moved by part of a pixel, the picture could only be shown
-    // filtered, which blurs the walls visibly; while the view moves so, the
-    // faces are drawn as they are, and the picture is drawn anew once the
-    // view holds still for a frame.
-    const int32_t roundX = roundToInt(camX), roundY = roundToInt(camY);
-    const bool still = roundX == wall.lastX && roundY == wall.lastY;
-    wall.lastX = roundX;
-    wall.lastY = roundY;
-    if (!wallLayerFits(camX, camY, plane) && (!still || !buildWallLayer(camX, camY, plane))) return false;
+    if (!wallLayerFits(camX, camY, plane) && !buildWallLayer(camX, camY, plane)) return false;
     const OffscreenLayer& picture = wall.picture;
     const double shiftX = roundToInt(camX) - wall.cameraX, shiftY = roundToInt(camY) - wall.cameraY;
     // The view's cells, as far as the picture reaches.

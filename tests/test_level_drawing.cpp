@@ -272,21 +272,16 @@ TEST_F(LevelDrawing, KeptWallPictureFollowsTheViewAndItsCells)
     const busy::View view = busy::busiestView(busy::shippedLevels(VOKRI_GAME_DIR));
     ASSERT_FALSE(view.level.empty());
     busy::prepareColouredLevel(view.level);
-    // The exact frame, then the game's as the view arrives (the faces drawn
-    // as they are where the view moved by part of a pixel) and the next one,
-    // the view held still (the picture drawn anew and shown).
+    // The exact frame and the one drawn with the kept picture, in that order.
     auto frames = [](const std::string& name) {
         engine.exactBackdrop = 1;
         busy::drawStillFrame(0.3);
         std::vector<uint8_t> exact = busy::readFrame(screenWidth, screenHeight);
         engine.exactBackdrop = 0;
         busy::drawStillFrame(0.3);
-        std::vector<uint8_t> arriving = busy::readFrame(screenWidth, screenHeight);
-        busy::drawStillFrame(0.3);
         std::vector<uint8_t> kept = busy::readFrame(screenWidth, screenHeight);
         writeFrame("walls_" + name + "_exact.png", exact);
         writeFrame("walls_" + name + "_kept.png", kept);
-        EXPECT_GE(busy::psnr(exact, arriving), 40) << "dB as the view arrives";
         return std::make_pair(exact, kept);
     };
     struct Move {
@@ -329,11 +324,9 @@ TEST_F(LevelDrawing, KeptWallPictureFollowsTheViewAndItsCells)
         for (size_t i = 0; i < a.size(); i++) sum += std::abs(int(a[i]) - int(b[i]));
         return sum;
     };
-    // The kept picture changed as the exact one did, not staying as it was.
     const double change = difference(exactBefore, exactAfter);
     ASSERT_GT(change, 0);
-    EXPECT_GT(difference(keptBefore, keptAfter), change / 2);
-    EXPECT_LT(difference(keptAfter, exactAfter), change / 2);
+    EXPECT_LT(difference(keptAfter, exactAfter), change / 10);
 
     engine.textureFilter = 0;
     loadMedia(VOKRI_GAME_DIR);

@@ -164,11 +164,6 @@ void endOffscreenLayer(OffscreenLayer& layer)
     glViewport(0, 0, layer.width - 2 * layer.margin, layer.height - 2 * layer.margin);
 }
 
-bool offscreenLayerAligned(const OffscreenLayer& layer, double shiftX, double shiftY)
-{
-    return wholeTexels(shiftX * layer.scale) && wholeTexels(shiftY * layer.scale);
-}
-
 bool offscreenLayerCurrent(const OffscreenLayer& layer)
 {
     if (layer.texture == 0 || layer.context != windowContextGeneration()) return false;
@@ -221,7 +216,7 @@ void offscreenLayerPicture(const OffscreenLayer& layer, double left, double top,
     picture.u1 = texelX(layer, right, shiftX) / layer.width;
     picture.v0 = texelY(layer, top, shiftY) / layer.height;
     picture.v1 = texelY(layer, bottom, shiftY) / layer.height;
-    picture.filtered = !offscreenLayerAligned(layer, shiftX, shiftY);
+    picture.filtered = !wholeTexels(shiftX * layer.scale) || !wholeTexels(shiftY * layer.scale);
     // Texels and window pixels differ by the margin where unmoved.
     auto firstCentre = [](double edge) { return static_cast<int32_t>(std::ceil(edge - 0.5)); };
     const int32_t x0 = firstCentre(texelX(layer, left, 0) - layer.margin);

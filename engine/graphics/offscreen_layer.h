@@ -50,10 +50,6 @@ void endOffscreenLayer(OffscreenLayer& layer);
 // the viewport as it stands.
 bool offscreenLayerCurrent(const OffscreenLayer& layer);
 
-// Whether the picture moved by (-shiftX, -shiftY) units still lies on the
-// screen's pixels (it is then shown pixel for pixel, otherwise filtered).
-bool offscreenLayerAligned(const OffscreenLayer& layer, double shiftX, double shiftY);
-
 // Draws the part of the layer between `left`..`right` and `top`..`bottom`
 // (engine units of its plane, y down, under the current camera), with the
 // picture moved by (-shiftX, -shiftY) units since it was drawn, blended over
