@@ -21,13 +21,10 @@ void DRAWBLOCK(int32_t x, int32_t y, int32_t z, const TILE& tile, int32_t column
 // stars, scrolling with the camera; advances their phase.
 void drawBackground(double camX, double camY, int32_t playerState);
 
-// The background as the level draws it. Untilted, with the walls' back faces
-// of the view's main plane kept as one picture and laid over the sky and the
-// stars in the same pass (DRAWMAP, called next at the same camera, leaves
-// those faces out). Otherwise, behind the map, it fills only the pixels that
-// the map's opaque faces around the camera leave open (the faces are marked
-// first under the map's camera, turned by `tilt`), which gives the same
-// frame. "-exactbackdrop" draws it whole, as drawBackground.
+// The background as the level draws it: behind the map, it fills only the
+// pixels that the map's opaque faces around the camera leave open (the
+// faces are marked first under the map's camera, turned by `tilt`), which
+// gives the same frame. "-exactbackdrop" draws it whole, as drawBackground.
 void drawLevelBackground(double camX, double camY, int32_t playerState, double tilt);
 
 // One cell of the view: its map column and row and its centre relative to

@@ -21,7 +21,6 @@
 #include <sstream>
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "draw_support.h"
@@ -257,77 +256,6 @@ TEST_F(LevelDrawing, BackdropInOnePassMatchesTheExactLayers)
 
     // The pictures as the other tests have them, and none of the sparks of
     // the colours taken.
-    engine.textureFilter = 0;
-    loadMedia(VOKRI_GAME_DIR);
-    ZENT_CLEARPARTICLES();
-}
-
-// The walls' back faces kept as one picture between frames: it follows the
-// view as it scrolls by amounts that are not whole pixels and past the
-// picture's margin, and a cell that changes shows in the very next frame.
-TEST_F(LevelDrawing, KeptWallPictureFollowsTheViewAndItsCells)
-{
-    engine.textureFilter = 1;
-    loadMedia(VOKRI_GAME_DIR);
-    const busy::View view = busy::busiestView(busy::shippedLevels(VOKRI_GAME_DIR));
-    ASSERT_FALSE(view.level.empty());
-    busy::prepareColouredLevel(view.level);
-    // The exact frame and the one drawn with the kept picture, in that order.
-    auto frames = [](const std::string& name) {
-        engine.exactBackdrop = 1;
-        busy::drawStillFrame(0.3);
-        std::vector<uint8_t> exact = busy::readFrame(screenWidth, screenHeight);
-        engine.exactBackdrop = 0;
-        busy::drawStillFrame(0.3);
-        std::vector<uint8_t> kept = busy::readFrame(screenWidth, screenHeight);
-        writeFrame("walls_" + name + "_exact.png", exact);
-        writeFrame("walls_" + name + "_kept.png", kept);
-        return std::make_pair(exact, kept);
-    };
-    struct Move {
-        const char* name;
-        double dx, dy;
-    } moves[] = {
-        {"drawn_here", 0, 0},
-        {"moved_by_parts_of_pixels", 3, 1},
-        {"moved_past_the_margin", 150, 90},
-        {"moved_back_a_little", -1, 2},
-    };
-    for (const Move& m : moves) {
-        SCOPED_TRACE(m.name);
-        player.camX += m.dx;
-        player.camY += m.dy;
-        const auto [exact, kept] = frames(m.name);
-        const double psnr = busy::psnr(exact, kept);
-        RecordProperty(std::string(m.name) + "_psnr", std::to_string(psnr));
-        EXPECT_GE(psnr, 40) << "dB";
-    }
-
-    // A back wall in view opened up, as a colour's release does to its
-    // dormant blocks: the sky shows there at once.
-    const auto [exactBefore, keptBefore] = frames("before_change");
-    bool changed = false;
-    for (int32_t dy = -2; dy <= 2 && !changed; dy++) {
-        for (int32_t dx = -4; dx <= 4 && !changed; dx++) {
-            const ViewCell cell = viewCell(player.camX, player.camY, dx, dy);
-            TILE& tile = levelMap[cell.column][cell.row];
-            if (tile.texture != 0 && tile.faceBack != -1 && tile.faceFront == -1 && tile.blend == 1) {
-                tile.faceBack = -1;
-                changed = true;
-            }
-        }
-    }
-    ASSERT_TRUE(changed) << "no back wall near the busiest view";
-    const auto [exactAfter, keptAfter] = frames("after_change");
-    auto difference = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-        double sum = 0;
-        for (size_t i = 0; i < a.size(); i++) sum += std::abs(int(a[i]) - int(b[i]));
-        return sum;
-    };
-    const double change = difference(exactBefore, exactAfter);
-    ASSERT_GT(change, 0);
-    EXPECT_LT(difference(keptAfter, exactAfter), change / 10);
-
     engine.textureFilter = 0;
     loadMedia(VOKRI_GAME_DIR);
     ZENT_CLEARPARTICLES();

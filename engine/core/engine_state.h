@@ -65,9 +65,8 @@ struct EngineState {
     int32_t sleepMode = 0;
     // 1: the clock wait spins to the frame's time without sleeping ("-busywait").
     int32_t busyWait = 0;
-    // 1: layered backgrounds drawn as their separate quads and the walls'
-    // back faces one by one, pixel for pixel as ever ("-exactbackdrop"), not
-    // in one pass and not from a kept picture.
+    // 1: layered backgrounds drawn as their separate quads, pixel for pixel
+    // as ever ("-exactbackdrop"), not in one pass.
     int32_t exactBackdrop = 0;
     int32_t depthDirty = 0;
     int32_t boundTexture = 0;

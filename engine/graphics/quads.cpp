@@ -840,81 +840,30 @@ struct LayerGeometry {
     double u0, v0, u1, v1;
 };
 
-// Corners 1 to 4 in engine units, with the coordinates at corners 1 and 3.
-LayerGeometry flatGeometry(const float (&corners)[4][3], double u0, double v0, double u1, double v1)
+LayerGeometry layerGeometry(const QuadLayer& layer)
 {
     LayerGeometry g{};
     const int order[4] = {0, 3, 1, 2};
     for (int i = 0; i < 4; i++) {
-        const float* c = corners[order[i]];
+        const float* c = layer.corners[order[i]];
         g.position[i][0] = c[0];
         g.position[i][1] = -c[1];
         g.position[i][2] = double(engine.cameraZ) - c[2];
     }
-    g.u0 = u0;
-    g.v0 = v0;
-    g.u1 = u1;
-    g.v1 = v1;
-    return g;
-}
-
-LayerGeometry layerGeometry(const QuadLayer& layer)
-{
     TEXTURE& slot = textures[layer.texture];
     CellCoords cell = quadCoords(slot, layer.frame, layer.repeatU, layer.repeatV, layer.offsetU, layer.offsetV);
     if (layer.mirrorX) std::swap(cell.u0, cell.u1);
     if (layer.mirrorY) std::swap(cell.v0, cell.v1);
-    return flatGeometry(layer.corners, cell.u0, cell.v0, cell.u1, cell.v1);
+    g.u0 = cell.u0;
+    g.v0 = cell.v0;
+    g.u1 = cell.u1;
+    g.v1 = cell.v1;
+    return g;
 }
-
-
-// A flat quad's texture coordinates on the pixels of another quad's
-// vertices `at` (OpenGL's frame): the clip-space x, y and w of a point of the
-// flat quad are linear in its own coordinates (a along corner 1 to 2, b
-// along corner 1 to 4), so a vertex with clip (x, y, w) sees (a, b, 1) =
-// G^-1 (x, y, w) times a factor q. Given as (a, b, q) scaled into texture
-// coordinates with q as the fourth, OpenGL's division per pixel gives
-// exactly the point of the flat quad on every pixel. False behind the eye
-// or seeing the flat quad's plane from its edge.
-bool flatCoords(const ClipRows& clip, const LayerGeometry& flat, const double (&at)[4][3], GLfloat coords[16])
-{
-    double origin[3], alongA[3], alongB[3];
-    const double* c1 = flat.position[0];
-    const double* c2 = flat.position[2];
-    const double* c4 = flat.position[1];
-    clip.apply(c1, origin);
-    const double toA[3] = {c2[0] - c1[0], c2[1] - c1[1], c2[2] - c1[2]};
-    const double toB[3] = {c4[0] - c1[0], c4[1] - c1[1], c4[2] - c1[2]};
-    for (int i = 0; i < 3; i++) {
-        alongA[i] = clip.row[i][0] * toA[0] + clip.row[i][1] * toA[1] + clip.row[i][2] * toA[2];
-        alongB[i] = clip.row[i][0] * toB[0] + clip.row[i][1] * toB[1] + clip.row[i][2] * toB[2];
-    }
-    const double g[3][3] = {{alongA[0], alongB[0], origin[0]},
-                            {alongA[1], alongB[1], origin[1]},
-                            {alongA[2], alongB[2], origin[2]}};
-    double inverse[3][3];
-    if (!invert3(g, inverse)) return false;
-    for (int i = 0; i < 4; i++) {
-        double vertex[3];
-        clip.apply(at[i], vertex);
-        double abq[3];
-        for (int r = 0; r < 3; r++) {
-            abq[r] = inverse[r][0] * vertex[0] + inverse[r][1] * vertex[1] + inverse[r][2] * vertex[2];
-        }
-        if (!(vertex[2] > 0) || !(std::fabs(abq[2]) > 1e-12)) return false;
-        coords[i * 4] = static_cast<GLfloat>(flat.u0 * abq[2] + abq[0] * (flat.u1 - flat.u0));
-        coords[i * 4 + 1] = static_cast<GLfloat>(flat.v0 * abq[2] + abq[1] * (flat.v1 - flat.v0));
-        coords[i * 4 + 2] = 0;
-        coords[i * 4 + 3] = static_cast<GLfloat>(abq[2]);
-    }
-    return true;
-}
-
 
 }  // namespace
 
-bool drawLayeredQuads(const QuadLayer& under, const QuadLayer& over, const std::vector<ScreenRect>* within,
-                      const PictureOver* picture)
+bool drawLayeredQuads(const QuadLayer& under, const QuadLayer& over)
 {
     if (!isTextureSlot(under.texture) || !isTextureSlot(over.texture)) return false;
     const TEXTURE& underSlot = textures[under.texture];
@@ -927,20 +876,46 @@ bool drawLayeredQuads(const QuadLayer& under, const QuadLayer& over, const std::
     if (glIsEnabled(GL_FOG) || glIsEnabled(GL_LIGHTING) || !layeredQuadsSupported()) return false;
 
     const LayerGeometry u = layerGeometry(under), o = layerGeometry(over);
+    // The point of `over` on a pixel: its clip x, y and w are linear in the
+    // quad's own coordinates (a along corner 1 to 2, b along corner 1 to 4),
+    // so a vertex of `under` with clip (x, y, w) sees (a, b, 1) = G^-1 (x, y, w)
+    // times a factor q. Given as (a, b, q) scaled into texture coordinates
+    // with q as the fourth, OpenGL's division per pixel gives exactly the
+    // point of `over` on every pixel.
     const ClipRows clip = clipRows();
-    GLfloat positions[12], underCoords[8], overCoords[16], pictureCoords[16];
-    if (!flatCoords(clip, o, u.position, overCoords)) return false;
-    if (picture) {
-        GLint units = 0;
-        glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
-        const LayerGeometry p = flatGeometry(picture->corners, picture->u0, picture->v0, picture->u1, picture->v1);
-        if (units < 3 || !flatCoords(clip, p, u.position, pictureCoords)) return false;
+    double origin[3], alongA[3], alongB[3];
+    const double* c1 = o.position[0];
+    const double* c2 = o.position[2];
+    const double* c4 = o.position[1];
+    clip.apply(c1, origin);
+    const double toA[3] = {c2[0] - c1[0], c2[1] - c1[1], c2[2] - c1[2]};
+    const double toB[3] = {c4[0] - c1[0], c4[1] - c1[1], c4[2] - c1[2]};
+    for (int i = 0; i < 3; i++) {
+        alongA[i] = clip.row[i][0] * toA[0] + clip.row[i][1] * toA[1] + clip.row[i][2] * toA[2];
+        alongB[i] = clip.row[i][0] * toB[0] + clip.row[i][1] * toB[1] + clip.row[i][2] * toB[2];
     }
+    const double g[3][3] = {{alongA[0], alongB[0], origin[0]},
+                            {alongA[1], alongB[1], origin[1]},
+                            {alongA[2], alongB[2], origin[2]}};
+    double inverse[3][3];
+    if (!invert3(g, inverse)) return false;
+
+    GLfloat positions[12], underCoords[8], overCoords[16];
     const double underUV[4][2] = {{u.u0, u.v0}, {u.u0, u.v1}, {u.u1, u.v0}, {u.u1, u.v1}};
     for (int i = 0; i < 4; i++) {
+        double at[3];
+        clip.apply(u.position[i], at);
+        double abq[3];
+        for (int r = 0; r < 3; r++) abq[r] = inverse[r][0] * at[0] + inverse[r][1] * at[1] + inverse[r][2] * at[2];
+        // Behind the eye, or seeing the plane of `over` from its edge.
+        if (!(at[2] > 0) || !(std::fabs(abq[2]) > 1e-12)) return false;
         for (int k = 0; k < 3; k++) positions[i * 3 + k] = static_cast<GLfloat>(u.position[i][k]);
         underCoords[i * 2] = static_cast<GLfloat>(underUV[i][0]);
         underCoords[i * 2 + 1] = static_cast<GLfloat>(underUV[i][1]);
+        overCoords[i * 4] = static_cast<GLfloat>(o.u0 * abq[2] + abq[0] * (o.u1 - o.u0));
+        overCoords[i * 4 + 1] = static_cast<GLfloat>(o.v0 * abq[2] + abq[1] * (o.v1 - o.v0));
+        overCoords[i * 4 + 2] = 0;
+        overCoords[i * 4 + 3] = static_cast<GLfloat>(abq[2]);
     }
     static const GLfloat normals[12] = {0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0};
 
@@ -985,30 +960,6 @@ bool drawLayeredQuads(const QuadLayer& under, const QuadLayer& over, const std::
     glClientActiveTexture(GL_TEXTURE1);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glTexCoordPointer(4, GL_FLOAT, 0, overCoords);
-    if (picture) {
-        // The picture blended over the two as blend mode 1 would: its
-        // colour where opaque, what lies under it where clear.
-        glActiveTexture(GL_TEXTURE2);
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, picture->glName);
-        const GLint filter = picture->filtered ? GL_LINEAR : GL_NEAREST;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_INTERPOLATE);
-        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE);
-        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
-        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_PREVIOUS);
-        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
-        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE2_RGB, GL_TEXTURE);
-        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND2_RGB, GL_SRC_ALPHA);
-        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
-        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_PREVIOUS);
-        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
-        glClientActiveTexture(GL_TEXTURE2);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glTexCoordPointer(4, GL_FLOAT, 0, pictureCoords);
-    }
     glClientActiveTexture(GL_TEXTURE0);
 
     glEnableClientState(GL_NORMAL_ARRAY);
@@ -1017,29 +968,11 @@ bool drawLayeredQuads(const QuadLayer& under, const QuadLayer& over, const std::
     glNormalPointer(GL_FLOAT, 0, normals);
     glTexCoordPointer(2, GL_FLOAT, 0, underCoords);
     glVertexPointer(3, GL_FLOAT, 0, positions);
-    if (within) {
-        // NOTE: one draw a rectangle: the rasteriser skips what lies outside
-        // the scissor box before it fills, where the depth test would not.
-        glEnable(GL_SCISSOR_TEST);
-        for (const ScreenRect& rect : *within) {
-            glScissor(rect.x, rect.y, rect.width, rect.height);
-            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        }
-        glDisable(GL_SCISSOR_TEST);
-    } else {
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    }
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
 
-    if (picture) {
-        glClientActiveTexture(GL_TEXTURE2);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        glDisable(GL_TEXTURE_2D);
-        glActiveTexture(GL_TEXTURE1);
-    }
     glClientActiveTexture(GL_TEXTURE1);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glClientActiveTexture(GL_TEXTURE0);

@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 struct TEXTURE;
 
@@ -73,23 +72,7 @@ struct QuadLayer {
 // of rounding. Draws nothing and returns false where it cannot: without the
 // driver's combiners, under fog, lighting or the stereo passes, with
 // conflicting wrap modes of one texture; the caller then draws the two quads.
-// A rectangle of window pixels, from the bottom left (as glScissor takes it).
-struct ScreenRect {
-    int32_t x = 0, y = 0, width = 0, height = 0;
-};
-// A picture of a texture object laid flat over drawLayeredQuads' layers.
-struct PictureOver {
-    uint32_t glName = 0;
-    float corners[4][3] = {};  // as QuadLayer's; a parallelogram
-    double u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // at corner 1, and at corners 2 (u) and 4 (v)
-    bool filtered = false;  // linear filtering, or the nearest texel
-};
-// With `within`, only the pixels inside its rectangles are drawn. With
-// `picture`, a third texture unit blends the picture over the two as blend
-// mode 1 would (where its alpha is 0 the two stay as they are), in the same
-// pass; the frame's alpha is the two layers'. Needs three units.
-bool drawLayeredQuads(const QuadLayer& under, const QuadLayer& over, const std::vector<ScreenRect>* within = nullptr,
-                      const PictureOver* picture = nullptr);
+bool drawLayeredQuads(const QuadLayer& under, const QuadLayer& over);
 
 // One triangle strip of four vertices through client arrays, with the normal
 // (0, 1, 0) in 3D.

@@ -56,8 +56,6 @@ int32_t pointerPressedSince = 0;
 
 // Set by Alt+Enter and F11, taken by the frame sync.
 bool modeSwitchAsked = false;
-// Counts the OpenGL contexts made: objects of an older one are gone.
-uint32_t contextGeneration = 0;
 // NOTE: the Enter of an Alt+Enter only switches the screen: it must not also
 // choose a menu item, so it reads as up until it is let go.
 bool enterSwallowed = false;
@@ -334,7 +332,6 @@ bool createScreen(int32_t width, int32_t height, int32_t depth, int32_t flags, i
     }
     screen.window = window;
     screen.context = context;
-    if (context) contextGeneration++;
     guardDisplayConnection();
     return true;
 }
@@ -425,8 +422,6 @@ bool windowOpen(int32_t width, int32_t height, int32_t depth, int32_t pages, int
 }
 
 bool windowIsOpen() { return screen.window != nullptr; }
-
-uint32_t windowContextGeneration() { return screen.context ? contextGeneration : 0; }
 
 bool windowDisplayAvailable() { return startVideo(); }
 

@@ -31,9 +31,6 @@ std::vector<uint32_t> windowModeList(int32_t depth);
 // the display's own. Returns false when no screen could be made.
 bool windowOpen(int32_t width, int32_t height, int32_t depth, int32_t pages, int32_t flags, int32_t refreshRate);
 bool windowIsOpen();
-// A number that changes whenever a new OpenGL context is made for the window
-// (textures and framebuffers of the old one are gone); 0 without one.
-uint32_t windowContextGeneration();
 // Whether the display could be reached at all, and the window system's last
 // word on what failed.
 bool windowDisplayAvailable();
