@@ -1077,10 +1077,10 @@ void runLevelEditorMenu()
     // The pickers stand alone on the screen: the menu they were chosen from
     // is gone, not left faded behind them.
     blackScreen();
-    const int32_t columns = ZENT_NUMBERMENU(0, 0, "COLUMNS", 8, maxDocumentSide - 1, 40);
+    const int32_t columns = ZENT_NUMBERMENU(0, 0, "WIDTH IN CELLS", 8, maxDocumentSide - 1, 40);
     if (columns < 8) return;
     blackScreen();
-    const int32_t rows = ZENT_NUMBERMENU(0, 0, "ROWS", 6, maxDocumentSide - 1, 20);
+    const int32_t rows = ZENT_NUMBERMENU(0, 0, "HEIGHT IN CELLS", 6, maxDocumentSide - 1, 20);
     if (rows < 6) return;
     // A folder or name file that cannot be made still leaves the editor
     // usable: its save then says why it fails.

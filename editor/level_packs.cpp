@@ -318,9 +318,13 @@ void runCustomLevels()
     for (;;) {
         std::vector<LevelPack> packs = readPacks(packsFolder());
         if (packs.empty()) {
-            // Alone on the screen, as the list it stands for would be.
+            // Alone on the screen, as the list it stands for would be, and
+            // with the way to make a pack one choice away.
             blackScreen();
-            ZENT_MENU(0, 0, "No level packs yet: make one in the level editor", "Back", -999);
+            if (ZENT_MENU(0, 0, "NO LEVEL PACKS YET", "Make one in the level editor,Back", -999) == 1) {
+                blackScreen();
+                runLevelEditorMenu();
+            }
             return;
         }
         const int32_t choice = choosePack(packs, start);
